@@ -1,0 +1,163 @@
+#include "app/options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "display/clock.h"
+
+namespace intro {
+
+namespace {
+
+struct OptionSpec {
+  std::string_view name;
+  std::string_view value_name;  // empty for a flag
+  std::string_view help;
+  std::function<void(Options&, std::string_view)> apply;
+};
+
+// The option as typed. (Appending instead of operator+ avoids a false -Wrestrict of g++ 12.)
+std::string dashed(std::string_view name) {
+  std::string text = "--";
+  text.append(name);
+  return text;
+}
+
+[[noreturn]] void bad_value(std::string_view option, std::string_view value, std::string_view want) {
+  throw UsageError("invalid value '" + std::string(value) + "' for " + dashed(option) + ": " +
+                   std::string(want));
+}
+
+// A finite decimal number; strtod is used for its familiar syntax, on a copy that ends in NUL.
+double parse_number(std::string_view option, std::string_view value) {
+  const std::string text(value);
+  char* end = nullptr;
+  const double v = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
+    bad_value(option, value, "expected a number");
+  return v;
+}
+
+HostChoice parse_host(std::string_view value) {
+  if (value == "best") return HostChoice::best;
+  if (value == "headless") return HostChoice::headless;
+  bad_value("host", value, "expected best or headless");
+}
+
+const std::vector<OptionSpec>& option_specs() {
+  static const std::vector<OptionSpec> specs = {
+      {"host", "NAME", "show the show on host NAME: best (the default: the best one available) or headless",
+       [](Options& o, std::string_view v) { o.host = parse_host(v); }},
+      {"headless", "", "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit 0",
+       [](Options& o, std::string_view) { o.host = HostChoice::headless; }},
+      {"speed", "N", "run a live host's clock N times faster than real time (N > 0, default 1)",
+       [](Options& o, std::string_view v) {
+         o.speed = parse_number("speed", v);
+         if (!(o.speed > 0 && o.speed <= 1000)) bad_value("speed", v, "expected a number above 0, at most 1000");
+       }},
+      {"pace", "US", "show time in microseconds that each pixel an effect reads takes (default 130; 0 draws the effects at once)",
+       [](Options& o, std::string_view v) {
+         o.pace_us = parse_number("pace", v);
+         if (!(o.pace_us >= 0 && o.pace_us <= 100000)) bad_value("pace", v, "expected 0 to 100000");
+       }},
+      {"clock-start", "HH:MM:SS[.cc]", "start the show's clock at this time of day instead of the local time",
+       [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }},
+      {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; }},
+      {"version", "", "print the version and exit", [](Options& o, std::string_view) { o.version = true; }},
+  };
+  return specs;
+}
+
+const OptionSpec& find_spec(std::string_view name) {
+  for (const auto& spec : option_specs())
+    if (spec.name == name) return spec;
+  throw UsageError("unknown option '" + dashed(name) + "'");
+}
+
+int parse_field(std::string_view text, std::string_view whole, int highest) {
+  int value = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.size() != 2 || error != std::errc() || end != text.data() + text.size() || value > highest)
+    bad_value("clock-start", whole, "expected HH:MM:SS or HH:MM:SS.cc, e.g. 23:59:30");
+  return value;
+}
+
+}  // namespace
+
+Cycles parse_time_of_day(std::string_view text) {
+  const bool hundredths = text.size() == 11;
+  if ((text.size() != 8 && !hundredths) || text[2] != ':' || text[5] != ':' || (hundredths && text[8] != '.'))
+    bad_value("clock-start", text, "expected HH:MM:SS or HH:MM:SS.cc, e.g. 23:59:30");
+  const TimeOfDay time{parse_field(text.substr(0, 2), text, 23), parse_field(text.substr(3, 2), text, 59),
+                       parse_field(text.substr(6, 2), text, 59),
+                       hundredths ? parse_field(text.substr(9, 2), text, 99) : 0};
+  // The start of the first timer tick whose reading is at or after the given time.
+  const std::int64_t ticks_per_hundredth_den = tick_cycles * 100;
+  const std::int64_t tick = (hundredths_of(time) * timer_hz + ticks_per_hundredth_den - 1) / ticks_per_hundredth_den;
+  return tick * tick_cycles;
+}
+
+Options parse_options(const std::vector<std::string_view>& args) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg.substr(0, 2) != "--" || arg.size() == 2) throw UsageError("unexpected argument '" + std::string(arg) + "'");
+    arg.remove_prefix(2);
+    std::string_view value;
+    bool has_value = false;
+    if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+      has_value = true;
+    }
+    const OptionSpec& spec = find_spec(arg);
+    if (spec.value_name.empty()) {
+      if (has_value) throw UsageError("option '" + dashed(arg) + "' takes no value");
+    } else if (!has_value) {
+      if (i + 1 >= args.size()) throw UsageError("option '" + dashed(arg) + "' needs a value");
+      value = args[++i];
+    }
+    spec.apply(options, value);
+  }
+  return options;
+}
+
+Options parse_query(std::string_view query) {
+  if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+  std::vector<std::string> words;
+  while (!query.empty()) {
+    const auto amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    const auto equals = pair.find('=');
+    const std::string_view name = pair.substr(0, equals);
+    if (equals == std::string_view::npos || find_spec(name).value_name.empty())
+      words.push_back(dashed(name));  // a flag, whatever value the address gives it
+    else
+      words.push_back(dashed(pair));
+  }
+  return parse_options(std::vector<std::string_view>(words.begin(), words.end()));
+}
+
+std::string usage_text() {
+  std::string text =
+      "usage: intro [OPTION]...\n"
+      "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a\n"
+      "farewell on a 40 x 25 text screen.\n\nOptions:\n";
+  for (const auto& spec : option_specs()) {
+    std::string left = "  " + dashed(spec.name);
+    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    text += left;
+    text += spec.help;
+    text += '\n';
+  }
+  text += "\nExit status: 0 at the end of the show, 1 after a run-time error, 2 after a bad option.\n";
+  return text;
+}
+
+}  // namespace intro

@@ -1,0 +1,40 @@
+#pragma once
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/show_time.h"
+
+namespace intro {
+
+// A bad command line; the message says what was wrong.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class HostChoice { best, headless };
+
+struct Options {
+  HostChoice host = HostChoice::best;
+  double speed = 1.0;                     // live hosts: how many times faster than real time
+  double pace_us = 130.0;                 // show time one pixel read of an effect takes
+  std::optional<Cycles> clock_start;      // cycles since midnight; the local time when unset
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments after the program's name.
+Options parse_options(const std::vector<std::string_view>& args);
+// Reads options from the query part of a web address ("speed=8&pace=0"), with the same rules.
+Options parse_query(std::string_view query);
+
+// "HH:MM:SS" or "HH:MM:SS.cc" as cycles since midnight.
+Cycles parse_time_of_day(std::string_view text);
+
+// The --help text.
+std::string usage_text();
+
+}  // namespace intro

@@ -1,0 +1,9 @@
+#pragma once
+#include "app/options.h"
+
+namespace intro {
+
+// Runs the show on the host the options name, or the best one available; gives the exit code.
+int run_host(const Options& options);
+
+}  // namespace intro
