@@ -34,15 +34,15 @@ long long divide_rounded(long long num, long long den) {
 }
 
 // Moves `p` along the line from `p` to `q` onto the first edge, in the order left, right, top,
-// bottom, that its outcode names.
+// bottom, that its outcode names; the other coordinate is interpolated, then rounded.
 Point move_to_edge(const ViewRect& v, Point p, Point q, int code) {
   const long long dx = q.x - p.x, dy = q.y - p.y;
   if (code & (out_left | out_right)) {
     const int edge = (code & out_left) ? v.left : v.right;
-    return {edge, static_cast<int>(p.y + divide_rounded(dy * (edge - p.x), dx))};
+    return {edge, static_cast<int>(divide_rounded(p.y * dx + dy * (edge - p.x), dx))};
   }
   const int edge = (code & out_top) ? v.top : v.bottom;
-  return {static_cast<int>(p.x + divide_rounded(dx * (edge - p.y), dy)), edge};
+  return {static_cast<int>(divide_rounded(p.x * dy + dx * (edge - p.y), dy)), edge};
 }
 
 std::optional<std::pair<Point, Point>> clip(const ViewRect& v, Point a, Point b) {
