@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the tests share: reading text back off the graphics screen, and a clock that gives
 // readings from a script.
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -66,5 +67,36 @@ class ScriptedClock final : public Clock {
   std::size_t taken_ = 0;
   std::size_t limit_ = 1'000'000;
 };
+
+inline constexpr const char* title_line = "Vornakelpresents1 minute intr\x94";
+
+inline bool title_ink(int x, int y) {
+  if (x < 0 || x >= 240 || y < 0 || y >= 8) return false;
+  return glyph_bit(glyph_8x8(static_cast<std::uint8_t>(title_line[x / 8]))[y], x % 8);
+}
+
+// The title screen worked out from the font alone, as the three effects should leave it.
+inline GraphicsScreen expected_title() {
+  GraphicsScreen screen;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 240; ++x)
+      if (title_ink(x, y)) screen.set(x, y, 16);
+  for (int x = 0; x <= 63; ++x)
+    for (int y = 0; y <= 7; ++y) {
+      if (title_ink(x, y)) {
+        const auto colour = static_cast<std::uint8_t>(std::lround(std::sin(x) * 10.0 + 16.0));
+        screen.set(2 * x + 100, 2 * y + 40, colour);
+        screen.set(2 * x + 101, 2 * y + 41, colour);
+      }
+      if (title_ink(63 + x, y)) screen.set(193 - x, 70 + y, 15);
+    }
+  for (int x = 0; x <= 111; ++x)
+    for (int y = 0; y <= 7; ++y)
+      if (title_ink(127 + x, y)) {
+        screen.set(2 * x + 50, y + 120, 15);
+        screen.set(2 * x + 51, y + 120, 15);
+      }
+  return screen;
+}
 
 }  // namespace intro::testing
