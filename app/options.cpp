@@ -80,7 +80,8 @@ const OptionSpec& find_spec(std::string_view name) {
 int parse_field(std::string_view text, std::string_view whole, int highest) {
   int value = -1;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.size() != 2 || error != std::errc() || end != text.data() + text.size() || value > highest)
+  if (text.size() != 2 || error != std::errc() || end != text.data() + text.size() || value < 0 ||
+      value > highest)
     bad_value("clock-start", whole, "expected HH:MM:SS or HH:MM:SS.cc, e.g. 23:59:30");
   return value;
 }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The program as a user starts it: exit codes, and which stream says what.
+set -u
+intro=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect CODE STDOUT-PATTERN STDERR-PATTERN ARGS...: an empty pattern means that stream stays empty.
+expect() {
+  local code=$1 out=$2 err=$3
+  shift 3
+  "$intro" "$@" >"$work/out" 2>"$work/err" </dev/null
+  local got=$?
+  local why=""
+  [ "$got" -eq "$code" ] || why="exit $got, wanted $code"
+  if [ -z "$out" ]; then [ -s "$work/out" ] && why="$why; stdout not empty"
+  else grep -q -E -- "$out" "$work/out" || why="$why; stdout lacks /$out/"; fi
+  if [ -z "$err" ]; then [ -s "$work/err" ] && why="$why; stderr not empty"
+  else grep -q -E -- "$err" "$work/err" || why="$why; stderr lacks /$err/"; fi
+  if [ -n "$why" ]; then
+    echo "FAIL: intro $*: $why"
+    sed 's/^/  stdout: /' "$work/out" | head -5
+    sed 's/^/  stderr: /' "$work/err" | head -5
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 '^usage: intro' '' --help
+expect 0 '^intro [0-9]+\.[0-9]+\.[0-9]+$' '' --version
+expect 0 'ran headless for 7[0-9]\.[0-9]+ s' '' --headless
+expect 0 'ran headless' '' --headless --clock-start 23:59:30 --pace 0
+expect 2 '' "unknown option '--frobnicate'.*" --frobnicate
+expect 2 '' "invalid value 'fast' for --speed" --speed fast
+expect 2 '' "needs a value" --headless --clock-start
+expect 2 '' "invalid value '25:00:00'" --headless --clock-start 25:00:00
+expect 2 '' "unexpected argument 'now'" --headless now
+
+[ "$failures" -eq 0 ] && echo "all command-line cases pass"
+exit "$failures"
