@@ -26,7 +26,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
     return exit_usage;
   }
   if (options.help || options.version) {
-    intro::web::report_problem(intro::usage_text().c_str());
+    // The program's own help; the page takes the same options as name=value pairs in its address.
+    intro::web::report_problem(
+        ("The address takes these options as name=value pairs, e.g. ?speed=8&clock-start=12:00:00\n\n" +
+         intro::usage_text())
+            .c_str());
     return exit_usage;
   }
   try {

@@ -48,6 +48,22 @@ function watchConsole(page) {
 
 const showTime = page => page.evaluate(() => Number(document.body.dataset.showTime ?? -1));
 
+// A screenshot taken while the page shows the frame's screen: the page's show time is inside the
+// frame's unchanged span both before and after it. A busy machine may miss the span; the show
+// then starts again, a few times at most.
+async function screenshotDuring(page, frame) {
+  for (let attempt = 1; ; ++attempt) {
+    await page.waitForFunction(from => Number(document.body.dataset.showTime) >= from, frame.from_s,
+                               {timeout: 60_000});
+    const box = await page.locator('#screen').boundingBox();
+    const shot = decodePng(await page.screenshot());
+    const after = await showTime(page);
+    if (after < frame.until_s) return {shot, box};
+    assert.ok(attempt < 3, `the screen (${frame.from_s} to ${frame.until_s} s) was gone at ${after} s, after the screenshot`);
+    await page.reload();
+  }
+}
+
 // Compares the screenshot with the frame at the centre of every screen pixel's scaled block, and
 // requires every picture pixel to be one of the frame's colours: a smoothed picture has others.
 function compareScreen(shot, box, frame) {
@@ -91,12 +107,7 @@ async function main() {
 
     for (const frame of expected.frames) {
       await check(`the ${frame.name} shows the core's screen`, async () => {
-        await page.waitForFunction(from => Number(document.body.dataset.showTime) >= from, frame.from_s,
-                                   {timeout: 60_000});
-        const box = await page.locator('#screen').boundingBox();
-        const shot = decodePng(await page.screenshot());
-        const after = await showTime(page);
-        assert.ok(after < frame.until_s, `the pause (${frame.from_s} to ${frame.until_s} s) was over at ${after} s before the screenshot was taken`);
+        const {shot, box} = await screenshotDuring(page, frame);
         compareScreen(shot, box, frame);
       });
     }
