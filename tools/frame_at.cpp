@@ -48,7 +48,8 @@ struct Run {
     while (i + 1 < stretches.size() && stretches[i].until <= moment) ++i;
     std::size_t first = i, last = i;
     while (first > 0 && stretches[first - 1].changes == stretches[i].changes) --first;
-    while (last + 1 < stretches.size() && stretches[last + 1].changes == stretches[i].changes) ++last;
+    while (last + 1 < stretches.size() && stretches[last + 1].changes == stretches[i].changes)
+      ++last;
     return {stretches[first].from, stretches[last].until, stretches[i].changes};
   }
 
@@ -61,7 +62,8 @@ double parse_moment(std::string_view text) {
   const std::string copy(text);
   char* end = nullptr;
   const double s = std::strtod(copy.c_str(), &end);
-  if (copy.empty() || end != copy.c_str() + copy.size()) throw UsageError("bad moment '" + copy + "': expected seconds");
+  if (copy.empty() || end != copy.c_str() + copy.size())
+    throw UsageError("bad moment '" + copy + "': expected seconds");
   return s;
 }
 
@@ -81,15 +83,18 @@ std::string hex_rgb(const Frame& frame) {
 
 std::string frames_json(std::string_view query, const std::vector<std::string_view>& moment_args) {
   const Options options = parse_query(query);
-  if (!options.clock_start) throw UsageError("the query must set clock-start, or the show's clock follows the local time");
+  if (!options.clock_start)
+    throw UsageError("the query must set clock-start, or the show's clock follows the local time");
   const ShowSettings settings = settings_of(options);
   const Cycles length = Run(settings, {}).length;
   std::vector<Cycles> moments;
   for (const auto arg : moment_args) {
     const double s = parse_moment(arg);
     const Cycles at = s < 0 ? length + cycles_of_seconds(s) : cycles_of_seconds(s);
-    if (at < 0 || at >= length) throw UsageError("moment " + std::string(arg) + " lies outside the show");
-    if (!moments.empty() && at < moments.back()) throw UsageError("the moments must come in the show's order");
+    if (at < 0 || at >= length)
+      throw UsageError("moment " + std::string(arg) + " lies outside the show");
+    if (!moments.empty() && at < moments.back())
+      throw UsageError("the moments must come in the show's order");
     moments.push_back(at);
   }
   const Run run(settings, moments);
@@ -98,10 +103,12 @@ std::string frames_json(std::string_view query, const std::vector<std::string_vi
     const Stretch span = run.unchanged_around(moments[i]);
     const Frame frame = render_frame(run.displays[i]);
     if (i > 0) json += ", ";
-    json += "{\"at_s\": " + std::to_string(seconds_of(moments[i])) + ", \"from_s\": " +
-            std::to_string(seconds_of(span.from)) + ", \"until_s\": " + std::to_string(seconds_of(span.until)) +
-            ", \"width\": " + std::to_string(frame.width) + ", \"height\": " + std::to_string(frame.height) +
-            ", \"rgb\": \"" + hex_rgb(frame) + "\"}";
+    json += "{\"at_s\": " + std::to_string(seconds_of(moments[i])) +
+            ", \"from_s\": " + std::to_string(seconds_of(span.from)) +
+            ", \"until_s\": " + std::to_string(seconds_of(span.until)) +
+            ", \"width\": " + std::to_string(frame.width) +
+            ", \"height\": " + std::to_string(frame.height) + ", \"rgb\": \"" + hex_rgb(frame) +
+            "\"}";
   }
   return json + "]}\n";
 }
@@ -115,7 +122,8 @@ int main(int argc, char** argv) {
     return intro::exit_usage;
   }
   try {
-    const std::string json = intro::frames_json(argv[1], std::vector<std::string_view>(argv + 2, argv + argc));
+    const std::string json =
+        intro::frames_json(argv[1], std::vector<std::string_view>(argv + 2, argv + argc));
     std::fputs(json.c_str(), stdout);
     return 0;
   } catch (const intro::UsageError& error) {

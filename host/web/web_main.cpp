@@ -22,15 +22,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
   try {
     options = intro::parse_query(query);
   } catch (const intro::UsageError& error) {
-    intro::web::report_problem(("The address has a bad option: " + std::string(error.what())).c_str());
+    intro::web::report_problem(
+        ("The address has a bad option: " + std::string(error.what())).c_str());
     return exit_usage;
   }
   if (options.help || options.version) {
     // The program's own help; the page takes the same options as name=value pairs in its address.
-    intro::web::report_problem(
-        ("The address takes these options as name=value pairs, e.g. ?speed=8&clock-start=12:00:00\n\n" +
-         intro::usage_text())
-            .c_str());
+    intro::web::report_problem(("The address takes these options as name=value pairs, e.g. "
+                                "?speed=8&clock-start=12:00:00\n\n" +
+                                intro::usage_text())
+                                   .c_str());
     return exit_usage;
   }
   try {
