@@ -2,20 +2,13 @@
 
 #include <cstdio>
 
+#include "app/show_settings.h"
 #include "host/headless/headless_presenter.h"
-#include "host/local_time.h"
 #include "intro/show.h"
 
 namespace intro {
 
 namespace {
-
-ShowSettings settings_of(const Options& options) {
-  ShowSettings settings;
-  settings.start_of_day = options.clock_start ? *options.clock_start : local_time_of_day();
-  settings.pixel_read_cost = cycles_of_microseconds(options.pace_us);
-  return settings;
-}
 
 int run_headless(const Options& options) {
   HeadlessPresenter presenter;

@@ -1,8 +1,8 @@
 #include "display/exact_decimal.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace intro {
@@ -66,7 +66,9 @@ void multiply_power(BigUnsigned& n, std::uint32_t base, int count, std::uint32_t
 }  // namespace
 
 ExactDecimal exact_decimal(float v) {
-  const auto bits = std::bit_cast<std::uint32_t>(v);
+  // memcpy rather than std::bit_cast, which the WebAssembly build's standard library lacks.
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
   const auto biased = static_cast<int>((bits >> mantissa_bits) & 0xff);
   std::uint32_t mantissa = bits & ((1u << mantissa_bits) - 1);
   int binary_exponent = 1 - exponent_bias - mantissa_bits;  // subnormal

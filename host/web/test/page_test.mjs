@@ -1,0 +1,159 @@
+// The page in a real browser: served on this machine, opened in headless chromium with the show's
+// speed and clock start in its address. Its screen during the title, credits and farewell pauses
+// must be the core's, pixel for pixel at the scaled positions; the show must end and offer a
+// replay, a bad address must be told, and the console must stay free of errors.
+//   node page_test.mjs SITE_FOLDER FRAME_AT_TOOL
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {decodePng} from './png.mjs';
+import {launchChromium, serveSite} from './browser.mjs';
+
+const [site, frameAt] = process.argv.slice(2);
+const query = 'speed=8&clock-start=12:00:00';
+// A window that is not 4:3, so that the letterboxing is seen to work.
+const viewport = {width: 1000, height: 900};
+const moments = [
+  {name: 'title pause', at_s: 2.0},
+  {name: 'credits pause', at_s: 8.0},
+  {name: 'farewell pause', at_s: -2.0},
+];
+
+// The core's screens at the moments, from the native build.
+function expectedScreens() {
+  const json = JSON.parse(execFileSync(frameAt, [query, ...moments.map(m => String(m.at_s))], {maxBuffer: 1 << 26}));
+  return {
+    length_s: json.length_s,
+    frames: json.frames.map((frame, i) => ({...frame, name: moments[i].name, rgb: Buffer.from(frame.rgb, 'hex')})),
+  };
+}
+
+const checks = [];
+async function check(name, body) {
+  try {
+    await body();
+    checks.push({name, ok: true});
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    checks.push({name, ok: false});
+    console.log(`FAILED: ${name}\n  ${String(error.message).replace(/\n/g, '\n  ')}`);
+  }
+}
+
+function watchConsole(page) {
+  const errors = [];
+  page.on('console', message => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', error => errors.push(error.message));
+  return errors;
+}
+
+const showTime = page => page.evaluate(() => Number(document.body.dataset.showTime ?? -1));
+
+// A screenshot taken while the page shows the frame's screen: the page's show time is inside the
+// frame's unchanged span both before and after it. A busy machine may miss the span; the show
+// then starts again, a few times at most.
+async function screenshotDuring(page, frame) {
+  for (let attempt = 1; ; ++attempt) {
+    await page.waitForFunction(from => Number(document.body.dataset.showTime) >= from, frame.from_s,
+                               {timeout: 60_000});
+    const box = await page.locator('#screen').boundingBox();
+    const shot = decodePng(await page.screenshot());
+    const after = await showTime(page);
+    if (after < frame.until_s) return {shot, box};
+    assert.ok(attempt < 3, `the screen (${frame.from_s} to ${frame.until_s} s) was gone at ${after} s, after the screenshot`);
+    await page.reload();
+  }
+}
+
+// Compares the screenshot with the frame at the centre of every screen pixel's scaled block, and
+// requires every picture pixel to be one of the frame's colours: a smoothed picture has others.
+function compareScreen(shot, box, frame) {
+  const colour = (x, y) => frame.rgb.subarray((y * frame.width + x) * 3, (y * frame.width + x) * 3 + 3);
+  const wrong = [];
+  for (let y = 0; y < frame.height; ++y)
+    for (let x = 0; x < frame.width; ++x) {
+      const sx = Math.floor(box.x + (x + 0.5) * box.width / frame.width);
+      const sy = Math.floor(box.y + (y + 0.5) * box.height / frame.height);
+      const got = shot.rgb(sx, sy), want = colour(x, y);
+      if (got.some((v, i) => v !== want[i])) wrong.push(`(${x}, ${y}) at (${sx}, ${sy}): ${got} instead of ${[...want]}`);
+    }
+  assert.equal(wrong.length, 0, `${wrong.length} screen pixels differ, e.g.\n${wrong.slice(0, 5).join('\n')}`);
+  const palette = new Set();
+  for (let i = 0; i < frame.rgb.length; i += 3) palette.add(frame.rgb.readUIntBE(i, 3));
+  let foreign = 0;
+  for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.height); ++y)
+    for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.width); ++x) {
+      const [r, g, b] = shot.rgb(x, y);
+      if (!palette.has((r << 16) | (g << 8) | b)) ++foreign;
+    }
+  assert.equal(foreign, 0, `${foreign} picture pixels have colours the screen does not have: the picture is not crisp`);
+}
+
+async function main() {
+  const expected = expectedScreens();
+  const server = await serveSite(site);
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({viewport});
+    const errors = watchConsole(page);
+    await page.goto(`${server.address}?${query}`);
+
+    await check('the screen is 4:3, as large as the window allows', async () => {
+      await page.waitForFunction(() => 'firstFrameMs' in document.body.dataset);
+      const box = await page.locator('#screen').boundingBox();
+      assert.ok(Math.abs(box.width * 3 - box.height * 4) < 2, `${box.width} x ${box.height}`);
+      assert.ok(Math.abs(box.width - viewport.width) < 1 || Math.abs(box.height - viewport.height) < 1,
+                `${box.width} x ${box.height} in ${viewport.width} x ${viewport.height}`);
+    });
+
+    for (const frame of expected.frames) {
+      await check(`the ${frame.name} shows the core's screen`, async () => {
+        const {shot, box} = await screenshotDuring(page, frame);
+        compareScreen(shot, box, frame);
+      });
+    }
+
+    await check('the page says when the show has ended and offers to play it again', async () => {
+      await page.waitForFunction(() => document.body.dataset.state === 'ended', null, {timeout: 60_000});
+      assert.match(await page.locator('#message').innerText(), /The show has ended/);
+      assert.ok(Math.abs((await showTime(page)) - expected.length_s) < 0.01, 'the show ends at its full length');
+      await page.locator('#again').click();
+      await page.waitForFunction(() => document.body.dataset.state === 'playing' && Number(document.body.dataset.showTime) < 1);
+      assert.ok(await page.locator('#notice').isHidden(), 'the notice goes away while the show plays');
+    });
+
+    await check('the fullscreen control puts the screen on the whole display', async () => {
+      await page.locator('#fullscreen').click();
+      await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    });
+
+    await check('the console shows no errors', async () => {
+      assert.deepEqual(errors, []);
+    });
+
+    await check('an address with a bad option is told on the page', async () => {
+      const bad = await browser.newPage({viewport});
+      const badErrors = watchConsole(bad);
+      for (const [address, told] of [
+        ['speed=fast', /invalid value 'fast' for --speed/],
+        ['clock-start=25:00:00', /invalid value '25:00:00' for --clock-start/],
+        ['colour=red', /unknown option '--colour'/],
+      ]) {
+        await bad.goto(`${server.address}?${address}`);
+        await bad.waitForFunction(() => document.body.dataset.state === 'problem');
+        assert.match(await bad.locator('#message').innerText(), told);
+      }
+      assert.deepEqual(badErrors, []);
+    });
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+  const failed = checks.filter(c => !c.ok).length;
+  console.log(`${checks.length - failed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
+
+main().catch(error => {
+  console.error(`page test: ${error.stack || error}`);
+  process.exitCode = 1;
+});

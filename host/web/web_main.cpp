@@ -1,0 +1,45 @@
+// The page's entry: the page's script calls play_show with its address's query, once per showing.
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <string>
+
+#include "app/options.h"
+#include "app/show_settings.h"
+#include "display/run_time_error.h"
+#include "host/web/page_bridge.h"
+#include "host/web/web_presenter.h"
+#include "intro/show.h"
+
+namespace {
+constexpr int exit_run_time_error = 1;
+constexpr int exit_usage = 2;
+}  // namespace
+
+// Runs the whole show on the canvas; gives 0 at its end, 2 after a bad option, 1 after an error.
+extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
+  intro::Options options;
+  try {
+    options = intro::parse_query(query);
+  } catch (const intro::UsageError& error) {
+    intro::web::report_problem(
+        ("The address has a bad option: " + std::string(error.what())).c_str());
+    return exit_usage;
+  }
+  if (options.help || options.version) {
+    // The program's own help; the page takes the same options as name=value pairs in its address.
+    intro::web::report_problem(("The address takes these options as name=value pairs, e.g. "
+                                "?speed=8&clock-start=12:00:00\n\n" +
+                                intro::usage_text())
+                                   .c_str());
+    return exit_usage;
+  }
+  try {
+    intro::web::WebPresenter presenter(options.speed);
+    intro::run_show(presenter, intro::settings_of(options));
+    return 0;
+  } catch (const std::exception& error) {
+    intro::web::report_problem(error.what());
+    return exit_run_time_error;
+  }
+}

@@ -1,0 +1,136 @@
+// Prints the core's screens at chosen moments of a show, so that a test of a live host can compare
+// what that host shows with what the core draws. The show runs on the virtual clock with the
+// options of a web address's query; a moment below zero counts back from the show's end.
+//
+//   frame_at 'speed=8&clock-start=12:00:00' 2.0 8.0 -2.0
+//
+// Writes one JSON object: the show's length and, for each moment, the span of show time in which
+// the screen shown then stayed unchanged, its size and its pixels as hex RGB.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/options.h"
+#include "app/show_settings.h"
+#include "display/frame.h"
+#include "display/palette.h"
+#include "host/headless/headless_presenter.h"
+#include "intro/show.h"
+
+namespace intro {
+namespace {
+
+constexpr int exit_usage = 2;
+
+struct Stretch {
+  Cycles from, until;
+  std::uint64_t changes;
+};
+
+// One run of the show on the virtual clock; keeps the display at each of `moments` (sorted).
+struct Run {
+  Run(const ShowSettings& settings, const std::vector<Cycles>& moments) {
+    std::size_t next = 0;
+    HeadlessPresenter presenter([&](const Display& display, Cycles from, Cycles until) {
+      stretches.push_back({from, until, display.changes()});
+      for (; next < moments.size() && moments[next] < until; ++next) displays.push_back(display);
+    });
+    length = run_show(presenter, settings);
+    for (; next < moments.size(); ++next) displays.emplace_back(Display{});
+  }
+
+  // The stretches around `moment` in which the display did not change.
+  Stretch unchanged_around(Cycles moment) const {
+    std::size_t i = 0;
+    while (i + 1 < stretches.size() && stretches[i].until <= moment) ++i;
+    std::size_t first = i, last = i;
+    while (first > 0 && stretches[first - 1].changes == stretches[i].changes) --first;
+    while (last + 1 < stretches.size() && stretches[last + 1].changes == stretches[i].changes)
+      ++last;
+    return {stretches[first].from, stretches[last].until, stretches[i].changes};
+  }
+
+  Cycles length = 0;
+  std::vector<Stretch> stretches;
+  std::vector<Display> displays;
+};
+
+double parse_moment(std::string_view text) {
+  const std::string copy(text);
+  char* end = nullptr;
+  const double s = std::strtod(copy.c_str(), &end);
+  if (copy.empty() || end != copy.c_str() + copy.size())
+    throw UsageError("bad moment '" + copy + "': expected seconds");
+  return s;
+}
+
+std::string hex_rgb(const Frame& frame) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(frame.indices.size() * 6);
+  for (const std::uint8_t index : frame.indices) {
+    const Rgb8 c = palette_rgb(index);
+    for (const std::uint8_t v : {c.r, c.g, c.b}) {
+      hex += digits[v >> 4];
+      hex += digits[v & 15];
+    }
+  }
+  return hex;
+}
+
+std::string frames_json(std::string_view query, const std::vector<std::string_view>& moment_args) {
+  const Options options = parse_query(query);
+  if (!options.clock_start)
+    throw UsageError("the query must set clock-start, or the show's clock follows the local time");
+  const ShowSettings settings = settings_of(options);
+  const Cycles length = Run(settings, {}).length;
+  std::vector<Cycles> moments;
+  for (const auto arg : moment_args) {
+    const double s = parse_moment(arg);
+    const Cycles at = s < 0 ? length + cycles_of_seconds(s) : cycles_of_seconds(s);
+    if (at < 0 || at >= length)
+      throw UsageError("moment " + std::string(arg) + " lies outside the show");
+    if (!moments.empty() && at < moments.back())
+      throw UsageError("the moments must come in the show's order");
+    moments.push_back(at);
+  }
+  const Run run(settings, moments);
+  std::string json = "{\"length_s\": " + std::to_string(seconds_of(run.length)) + ", \"frames\": [";
+  for (std::size_t i = 0; i < moments.size(); ++i) {
+    const Stretch span = run.unchanged_around(moments[i]);
+    const Frame frame = render_frame(run.displays[i]);
+    if (i > 0) json += ", ";
+    json += "{\"at_s\": " + std::to_string(seconds_of(moments[i])) +
+            ", \"from_s\": " + std::to_string(seconds_of(span.from)) +
+            ", \"until_s\": " + std::to_string(seconds_of(span.until)) +
+            ", \"width\": " + std::to_string(frame.width) +
+            ", \"height\": " + std::to_string(frame.height) + ", \"rgb\": \"" + hex_rgb(frame) +
+            "\"}";
+  }
+  return json + "]}\n";
+}
+
+}  // namespace
+}  // namespace intro
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: frame_at QUERY [SECONDS]...\n", stderr);
+    return intro::exit_usage;
+  }
+  try {
+    const std::string json =
+        intro::frames_json(argv[1], std::vector<std::string_view>(argv + 2, argv + argc));
+    std::fputs(json.c_str(), stdout);
+    return 0;
+  } catch (const intro::UsageError& error) {
+    std::fprintf(stderr, "frame_at: %s\n", error.what());
+    return intro::exit_usage;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "frame_at: %s\n", error.what());
+    return 1;
+  }
+}
