@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdio>
+
+#include "display/presenter.h"
+
+namespace intro {
+
+// Passes the show on to `inner` and draws on standard error how much of it has been recorded,
+// when standard error is a terminal; does nothing else.
+class ProgressBar final : public Presenter {
+ public:
+  // `length`: the show's length, for the bar's scale.
+  ProgressBar(Presenter& inner, Cycles length);
+
+  void show_until(const Display& display, Cycles until) override;
+  void finish(const Display& display, Cycles at) override;
+
+  static bool wanted();
+
+ private:
+  void draw(Cycles at);
+
+  Presenter& inner_;
+  Cycles length_;
+  Cycles drawn_at_ = -1;
+};
+
+}  // namespace intro
