@@ -66,31 +66,37 @@ std::string reason(int error) {
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(regular_target(path_)) {
   if (path_.empty()) fail("cannot write", ENOENT);
   if (target_.empty()) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd_ < 0) fail("cannot write", errno);
+    open_.fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (open_.fd < 0) fail("cannot write", errno);
     return;
   }
   struct stat existing {};
   const bool replacing = stat(target_.c_str(), &existing) == 0;
   if (replacing && access(target_.c_str(), W_OK) != 0) fail("cannot write", errno);
+  sigset_t ending{};
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  open_.signals_held = sigprocmask(SIG_BLOCK, &ending, &open_.signals_before) == 0;
   const auto slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    temporary_ = folder + "." + name + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
-    if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+  for (int attempt = 0; open_.fd < 0; ++attempt) {
+    open_.temporary = folder + "." + name + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    open_.fd = ::open(open_.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
+    if (open_.fd < 0 && (errno != EEXIST || attempt >= 100)) {
       const int error = errno;
-      temporary_.clear();
+      open_.temporary.clear();
       fail("cannot write", error);
     }
   }
-  if (replacing && fchmod(fd_, existing.st_mode & 07777) != 0) fail("cannot write", errno);
+  if (replacing && fchmod(open_.fd, existing.st_mode & 07777) != 0) fail("cannot write", errno);
 }
 
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+OutputFile::Unfinished::~Unfinished() {
+  if (fd >= 0) ::close(fd);
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  // A signal that came meanwhile takes effect now, with nothing left behind.
+  if (signals_held) sigprocmask(SIG_SETMASK, &signals_before, nullptr);
 }
 
 void OutputFile::fail(const char* what, int error) const {
@@ -98,15 +104,15 @@ void OutputFile::fail(const char* what, int error) const {
 }
 
 void OutputFile::write_and_close(std::span<const std::uint8_t> bytes) {
-  if (!write_all(fd_, bytes)) fail("cannot write", errno);
+  if (!write_all(open_.fd, bytes)) fail("cannot write", errno);
   // On the disk before it takes the old file's place, so that a crash cannot leave it empty.
-  if (!temporary_.empty() && fsync(fd_) != 0) fail("cannot write", errno);
-  const int fd = fd_;
-  fd_ = -1;
+  if (!open_.temporary.empty() && fsync(open_.fd) != 0) fail("cannot write", errno);
+  const int fd = open_.fd;
+  open_.fd = -1;
   if (::close(fd) != 0) fail("cannot write", errno);
-  if (temporary_.empty()) return;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
-  temporary_.clear();
+  if (open_.temporary.empty()) return;
+  if (std::rename(open_.temporary.c_str(), target_.c_str()) != 0) fail("cannot replace", errno);
+  open_.temporary.clear();
 }
 
 }  // namespace intro

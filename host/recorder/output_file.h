@@ -1,4 +1,6 @@
 #pragma once
+#include <signal.h>
+
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -16,12 +18,13 @@ class OutputError : public std::runtime_error {
 // new one) is written under a temporary name beside it and renamed over it only once complete, so
 // that it is either the whole new file or left as it was; a new file gets mode 0644 less the
 // umask, a replaced one keeps its mode. Anything else (a device, a pipe, /dev/stdout) is written
-// directly and never replaced.
+// directly and never replaced. While the temporary file exists, the signals that end a program
+// from outside (interrupt, hang-up, termination) wait, so that none can leave it behind; a
+// recording takes well under a second.
 class OutputFile {
  public:
   // Opens at once, so that a bad path fails before any work is done. Throws OutputError.
   explicit OutputFile(std::string path);
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -33,10 +36,21 @@ class OutputFile {
  private:
   [[noreturn]] void fail(const char* what, int error) const;
 
-  std::string path_;     // as the user gave it
-  std::string target_;   // the regular file it names, after symbolic links; empty when direct
-  std::string temporary_;
-  int fd_ = -1;
+  // What must be undone when the file is not completed, even when the constructor throws.
+  struct Unfinished {
+    int fd = -1;
+    std::string temporary;
+    bool signals_held = false;
+    sigset_t signals_before{};
+    Unfinished() = default;
+    Unfinished(const Unfinished&) = delete;
+    Unfinished& operator=(const Unfinished&) = delete;
+    ~Unfinished();
+  };
+
+  std::string path_;    // as the user gave it
+  std::string target_;  // the regular file it names, after symbolic links; empty when direct
+  Unfinished open_;
 };
 
 }  // namespace intro

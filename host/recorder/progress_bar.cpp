@@ -17,8 +17,13 @@ bool ProgressBar::wanted() { return isatty(STDERR_FILENO) == 1; }
 
 ProgressBar::ProgressBar(Presenter& inner, Cycles length) : inner_(inner), length_(std::max<Cycles>(length, 1)) {}
 
+ProgressBar::~ProgressBar() {
+  if (line_open_) std::fputc('\n', stderr);
+}
+
 void ProgressBar::draw(Cycles at) {
   drawn_at_ = at;
+  line_open_ = true;
   const auto filled = static_cast<int>(std::min<Cycles>(at, length_) * bar_width / length_);
   const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                           std::string(static_cast<std::size_t>(bar_width - filled), '.');
@@ -36,6 +41,7 @@ void ProgressBar::finish(const Display& display, Cycles at) {
   inner_.finish(display, at);
   draw(at);
   std::fputc('\n', stderr);
+  line_open_ = false;
 }
 
 }  // namespace intro

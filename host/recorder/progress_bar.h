@@ -11,6 +11,10 @@ class ProgressBar final : public Presenter {
  public:
   // `length`: the show's length, for the bar's scale.
   ProgressBar(Presenter& inner, Cycles length);
+  // Ends the bar's line, so that a message after a stopped show starts on a line of its own.
+  ~ProgressBar() override;
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
@@ -23,6 +27,7 @@ class ProgressBar final : public Presenter {
   Presenter& inner_;
   Cycles length_;
   Cycles drawn_at_ = -1;
+  bool line_open_ = false;
 };
 
 }  // namespace intro
