@@ -94,9 +94,10 @@ TEST(Picture, every_screen_pixel_becomes_a_crisp_block_of_whole_pixels) {
 
 TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_one) {
   std::mt19937 random(7);
-  for (const PictureSize size : {raw_picture_size(), scaled_picture_size(1), scaled_picture_size(2)}) {
+  for (const PictureSize size : {raw_picture_size(), scaled_picture_size(1), scaled_picture_size(2)})
+    for (const int frame_height : {200, 400})  // graphics, text
     for (int round = 0; round < 40; ++round) {
-      const Frame before = frame_of(320, 200, 3);
+      const Frame before = frame_of(320, frame_height, 3);
       Frame after = before;
       const int changes = 1 + static_cast<int>(random() % 4);
       for (int i = 0; i < changes; ++i)
@@ -104,16 +105,16 @@ TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_o
       std::vector<std::uint8_t> old_picture, new_picture, patch;
       scale_into(before, size, {0, 0, size.width, size.height}, old_picture);
       scale_into(after, size, {0, 0, size.width, size.height}, new_picture);
+      // May be empty where the raw size drops the text screen's odd rows.
       const Rect rect = picture_rect(after, size, changed_rect(before, after));
-      ASSERT_FALSE(rect.empty());
       scale_into(after, size, rect, patch);
       for (int y = rect.top; y < rect.bottom; ++y)
         std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.left)],
                     &patch[static_cast<std::size_t>((y - rect.top) * rect.width())],
                     static_cast<std::size_t>(rect.width()));
-      ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << ", round " << round;
+      ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << " from " << frame_height
+                                          << " rows, round " << round;
     }
-  }
   const Frame black = frame_of(320, 200);
   EXPECT_TRUE(changed_rect(black, black).empty());
   EXPECT_EQ(changed_rect(black, frame_of(320, 400)), (Rect{0, 0, 320, 400}));

@@ -16,7 +16,8 @@ struct PictureSize {
 // 320 x 200: one picture pixel for each pixel of the graphics screen.
 PictureSize raw_picture_size();
 // 320N x 240N, which shows the screens at 4:3 on square pixels: each graphics pixel N wide and
-// 1.2N tall on average (whole rows of N or N + 1, exactly N x 1.2N when N is a multiple of 5).
+// 1.2N tall on average, in whole rows just below or above 1.2N (exactly 1.2N when N is a
+// multiple of 5); the text screen's 400 pixel rows 0.6N tall in the same way.
 PictureSize scaled_picture_size(int scale);
 
 // A half-open rectangle of pixels.

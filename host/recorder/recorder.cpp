@@ -36,7 +36,9 @@ class GifRecording final : public ScreenStates {
  private:
   void emit(Cycles end) {
     const Rect changed = emitted_any_ ? changed_rect(last_, held_) : Rect{0, 0, held_.width, held_.height};
-    const Rect rect = picture_rect(held_, size_, changed);
+    Rect rect = picture_rect(held_, size_, changed);
+    // A change the picture's scale drops (a text row the raw size skips) still takes its time.
+    if (rect.empty()) rect = {0, 0, 1, 1};
     scale_into(held_, size_, rect, pixels_);
     gif_.add_image(rect, pixels_, delays_.next_until(end));
     std::swap(last_, held_);
