@@ -71,6 +71,9 @@ done
 chmod 600 again.gif && "$intro" --record again.gif --raw "${clock[@]}" || fail "replacing a file"
 [ "$(stat -c %a again.gif)" = 600 ] || fail "a replaced file's mode became $(stat -c %a again.gif)"
 
+ln -s again.gif link.gif && "$intro" --record link.gif "${clock[@]}" || fail "recording through a symbolic link"
+[ -L link.gif ] && cmp -s again.gif show.gif || fail "the link was replaced, or its file not written"
+
 # --- screenshots: one PNG, the same picture as the GIF shows then ---
 "$intro" --screenshot title.png --at 3 "${clock[@]}" || fail "--screenshot"
 "$python" - show.gif title.png <<'PY' || fail "the screenshot at 3 s differs from the GIF's picture then"
