@@ -65,6 +65,27 @@ const std::vector<OptionSpec>& option_specs() {
        }},
       {"clock-start", "HH:MM:SS[.cc]", "start the show's clock at this time of day instead of the local time",
        [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }},
+      {"record", "FILE.gif", "record the whole show as an animated GIF in FILE.gif, at once, showing nothing",
+       [](Options& o, std::string_view v) { o.record_path = std::string(v); }},
+      {"screenshot", "FILE.png", "write the screen at the show time --at gives as a PNG in FILE.png",
+       [](Options& o, std::string_view v) { o.screenshot_path = std::string(v); }},
+      {"at", "SECONDS", "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
+       [](Options& o, std::string_view v) {
+         o.at_s = parse_number("at", v);
+         if (!(*o.at_s >= 0 && *o.at_s <= 86400)) bad_value("at", v, "expected seconds from 0");
+       }},
+      {"scale", "N", "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
+                     "(N from 1 to 10; default 2, 640 x 480)",
+       [](Options& o, std::string_view v) {
+         const double n = parse_number("scale", v);
+         if (!(n >= 1 && n <= Options::largest_scale && n == std::floor(n)))
+           bad_value("scale", v, "expected a whole number from 1 to 10");
+         o.scale = static_cast<int>(n);
+         o.scale_given = true;
+       }},
+      {"raw", "", "recordings and screenshots at the raw 320 x 200, one pixel per graphics screen pixel "
+                  "(the text screen's 16-pixel rows halved)",
+       [](Options& o, std::string_view) { o.raw_size = true; }},
       {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; }},
       {"version", "", "print the version and exit", [](Options& o, std::string_view) { o.version = true; }},
   };
@@ -84,6 +105,15 @@ int parse_field(std::string_view text, std::string_view whole, int highest) {
       value > highest)
     bad_value("clock-start", whole, "expected HH:MM:SS or HH:MM:SS.cc, e.g. 23:59:30");
   return value;
+}
+
+void check_combination(const Options& o) {
+  if (o.record_path && o.screenshot_path) throw UsageError("--record and --screenshot cannot be given together");
+  if (o.screenshot_path && !o.at_s) throw UsageError("--screenshot needs --at SECONDS");
+  if (o.at_s && !o.screenshot_path) throw UsageError("--at is the time of a --screenshot, which is missing");
+  if (o.raw_size && o.scale_given) throw UsageError("--raw and --scale cannot be given together");
+  if ((o.raw_size || o.scale_given) && !o.record_path && !o.screenshot_path)
+    throw UsageError("--raw and --scale set the size of a --record or --screenshot, which is missing");
 }
 
 }  // namespace
@@ -123,6 +153,7 @@ Options parse_options(const std::vector<std::string_view>& args) {
     }
     spec.apply(options, value);
   }
+  check_combination(options);
   return options;
 }
 

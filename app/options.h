@@ -22,6 +22,15 @@ struct Options {
   double speed = 1.0;                     // live hosts: how many times faster than real time
   double pace_us = 130.0;                 // show time one pixel read of an effect takes
   std::optional<Cycles> clock_start;      // cycles since midnight; the local time when unset
+  std::optional<std::string> record_path;      // write the show as an animated GIF here
+  std::optional<std::string> screenshot_path;  // write the screen at `at_s` as a PNG here
+  std::optional<double> at_s;                  // show time of the screenshot
+  bool raw_size = false;                       // recordings at 320 x 200 instead of 4:3
+  int scale = default_scale;                   // recordings at 320 scale x 240 scale
+  bool scale_given = false;
+
+  static constexpr int default_scale = 2;
+  static constexpr int largest_scale = 10;
   bool help = false;
   bool version = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/show_settings.h"
 #include "host/headless/headless_presenter.h"
+#include "host/recorder/recorder.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -17,9 +18,22 @@ int run_headless(const Options& options) {
   return 0;
 }
 
+PictureSize picture_size_of(const Options& options) {
+  return options.raw_size ? raw_picture_size() : scaled_picture_size(options.scale);
+}
+
 }  // namespace
 
 int run_host(const Options& options) {
+  if (options.record_path) {
+    record_show(settings_of(options), picture_size_of(options), *options.record_path);
+    return 0;
+  }
+  if (options.screenshot_path) {
+    take_screenshot(settings_of(options), picture_size_of(options), cycles_of_seconds(*options.at_s),
+                    *options.screenshot_path);
+    return 0;
+  }
   switch (options.host) {
     case HostChoice::headless:
       return run_headless(options);

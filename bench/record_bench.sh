@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Recording benchmark: the whole show recorded as a GIF by the recorder, against the same frames,
+# raw at every 70.086 Hz refresh, handed to ffmpeg's GIF encoder; both in this one run.
+# usage: bench/record_bench.sh [BUILD_DIR] [SCALE]   (defaults: build/release, 2 = 640 x 480)
+# Needs ffmpeg (Debian: apt-get install ffmpeg). Exits 1 when a target is missed: under 0.25 s,
+# at least 10 times faster than ffmpeg, and a file no larger than ffmpeg's.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/release}
+scale=${2:-2}
+intro=$build/app/intro
+raw_frames=$build/bench/raw_frames
+command -v ffmpeg >/dev/null || { echo "record_bench: needs ffmpeg (apt-get install ffmpeg)" >&2; exit 2; }
+[ -x "$intro" ] && [ -x "$raw_frames" ] || { echo "record_bench: build first (cmake --build --preset release)" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+start=12:00:00
+width=$((320 * scale)) height=$((240 * scale))
+runs=5
+
+seconds_since() { echo "$EPOCHREALTIME $1" | awk '{printf "%.3f", $1 - $2}'; }
+
+# Ours: the best of a few runs, since one run is short enough for the machine's noise to show.
+best=""
+for _ in $(seq $runs); do
+  t0=$EPOCHREALTIME
+  "$intro" --record "$work/ours.gif" --clock-start $start --scale "$scale"
+  t=$(seconds_since "$t0")
+  best=$(echo "$t ${best:-$t}" | awk '{print ($1 < $2) ? $1 : $2}')
+done
+
+# The frames alone, written and thrown away: what of ffmpeg's time is not its own.
+t0=$EPOCHREALTIME
+"$raw_frames" "$scale" $start 2>"$work/frames.txt" >/dev/null
+frames_s=$(seconds_since "$t0")
+
+ffmpeg_command="raw_frames $scale $start | ffmpeg -f rawvideo -pix_fmt rgb24 -s ${width}x$height -framerate 70.086 -i - -y ffmpeg.gif"
+t0=$EPOCHREALTIME
+"$raw_frames" "$scale" $start 2>/dev/null |
+  ffmpeg -hide_banner -loglevel error -f rawvideo -pix_fmt rgb24 -s "${width}x$height" -framerate 70.086 -i - \
+    -y "$work/ffmpeg.gif"
+ffmpeg_s=$(seconds_since "$t0")
+
+ours_bytes=$(stat -c %s "$work/ours.gif")
+ffmpeg_bytes=$(stat -c %s "$work/ffmpeg.gif")
+ratio=$(echo "$ffmpeg_s $best" | awk '{printf "%.0f", $1 / $2}')
+length=$("$intro" --headless --clock-start $start | sed 's/.* for \(.*\) s of show time/\1/')
+
+echo "show: $length s of show time, ${width} x $height, $(sed 's/raw_frames: //' "$work/frames.txt")"
+echo "recorder:  intro --record ours.gif --clock-start $start --scale $scale"
+echo "           best of $runs: $best s wall, $ours_bytes bytes"
+echo "ffmpeg:    $ffmpeg_command"
+echo "           $ffmpeg_s s wall (of which $frames_s s making the raw frames), $ffmpeg_bytes bytes"
+echo "ratio:     the recorder is $ratio times faster; its file is $((100 * ours_bytes / ffmpeg_bytes))% of ffmpeg's"
+ok=1
+awk -v t="$best" 'BEGIN { exit !(t < 0.25) }' || { echo "MISSED: $best s is not under 0.25 s"; ok=0; }
+awk -v r="$ratio" 'BEGIN { exit !(r >= 10) }' || { echo "MISSED: only $ratio times faster"; ok=0; }
+[ "$ours_bytes" -le "$ffmpeg_bytes" ] || { echo "MISSED: our file is larger"; ok=0; }
+[ $ok -eq 1 ] && echo "all targets met"
+exit $((1 - ok))

@@ -1,0 +1,78 @@
+#include "host/recorder/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "display/palette.h"
+
+namespace intro {
+
+namespace {
+
+constexpr int palette_size = 256;
+constexpr int colour_bits = 8;
+
+[[noreturn]] void fail(int error) {
+  const char* text = GifErrorString(error);
+  throw std::runtime_error(std::string("GIF encoder: ") + (text ? text : "unknown error"));
+}
+
+void check(GifFileType* gif, int result) {
+  if (result == GIF_ERROR) fail(gif->Error);
+}
+
+}  // namespace
+
+int GifWriter::append(GifFileType* gif, const std::uint8_t* data, int length) {
+  auto& bytes = static_cast<GifWriter*>(gif->UserData)->bytes_;
+  bytes.insert(bytes.end(), data, data + length);
+  return length;
+}
+
+GifWriter::GifWriter(PictureSize size) {
+  int error = 0;
+  gif_ = EGifOpen(this, &GifWriter::append, &error);
+  if (!gif_) fail(error);
+  std::array<GifColorType, palette_size> colours{};
+  for (int i = 0; i < palette_size; ++i) {
+    const Rgb8 rgb = palette_rgb(static_cast<std::uint8_t>(i));
+    colours[static_cast<std::size_t>(i)] = {rgb.r, rgb.g, rgb.b};
+  }
+  ColorMapObject* map = GifMakeMapObject(palette_size, colours.data());
+  if (!map) throw std::bad_alloc();
+  // Without this the header says GIF87a, which knows no delays.
+  EGifSetGifVersion(gif_, true);
+  const int result = EGifPutScreenDesc(gif_, size.width, size.height, colour_bits, 0, map);
+  GifFreeMapObject(map);
+  check(gif_, result);
+}
+
+GifWriter::~GifWriter() {
+  if (gif_) EGifCloseFile(gif_, nullptr);
+}
+
+void GifWriter::add_image(Rect rect, std::span<const std::uint8_t> pixels, int delay_cs) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime = delay_cs;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  std::array<GifByteType, 4> extension{};
+  EGifGCBToExtension(&control, extension.data());
+  check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()), extension.data()));
+  check(gif_, EGifPutImageDesc(gif_, rect.left, rect.top, rect.width(), rect.height(), false, nullptr));
+  // The whole rectangle as one run of pixels: giflib takes any length up to what is left.
+  check(gif_, EGifPutLine(gif_, const_cast<GifPixelType*>(pixels.data()), static_cast<int>(pixels.size())));
+}
+
+std::vector<std::uint8_t> GifWriter::finish() {
+  int error = 0;
+  GifFileType* gif = gif_;
+  gif_ = nullptr;
+  if (EGifCloseFile(gif, &error) == GIF_ERROR) fail(error);
+  return std::move(bytes_);
+}
+
+}  // namespace intro

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "host/recorder/picture.h"
+
+namespace intro {
+
+// A PNG with the VGA palette of the picture `pixels` (palette indices, row by row).
+std::vector<std::uint8_t> png_of(PictureSize size, std::span<const std::uint8_t> pixels);
+
+}  // namespace intro

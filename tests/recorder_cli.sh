@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The recorder as people use it: files, sizes and modes, pipes and devices, the failures that must
+# lose nothing, and the progress bar only on a terminal. Decodes with Pillow, not with our code.
+# usage: recorder_cli.sh INTRO
+set -uo pipefail
+intro=$1
+python=/usr/bin/python3  # Debian's, which has python3-pil
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+clock=(--clock-start 12:00:00)
+
+# Runs intro with the given arguments, expecting failure: a non-zero exit and a message on stderr
+# that names `path` and contains `reason`.
+expect_failure() {
+  local path=$1 reason=$2; shift 2
+  local status=0
+  "$intro" "$@" 2>err >out || status=$?
+  [ "$status" -ne 0 ] || fail "intro $* succeeded"
+  grep -qF -- "$path" err || fail "intro $*: message does not name $path: $(cat err)"
+  grep -qiF -- "$reason" err || fail "intro $*: message does not say '$reason': $(cat err)"
+}
+
+# No file but the ones named is left in the folder: no temporary file stays behind.
+expect_only() {
+  local folder=$1; shift
+  local left
+  left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
+  [ "$left" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] || fail "$folder holds '$left', expected '$*'"
+}
+
+gif_facts() {  # size, frame count, total delay in cs, shortest delay in cs, header
+  "$python" - "$1" <<'PY'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+delays = []
+for i in range(im.n_frames):
+    im.seek(i)
+    delays.append(im.info["duration"] // 10)
+print(f"{im.size[0]}x{im.size[1]} {im.n_frames} {sum(delays)} {min(delays)} {open(sys.argv[1],'rb').read(6).decode()}")
+PY
+}
+
+# --- a recording, its sizes and its length ---
+length_cs=$("$intro" --headless "${clock[@]}" | sed -n 's/.* for \([0-9]*\)\.\([0-9][0-9]\) s .*/\1\2/p')
+length_cs=$((10#$length_cs))
+"$intro" --record show.gif "${clock[@]}" 2>err || fail "--record show.gif: $(cat err)"
+[ -s err ] && fail "stderr is not a terminal, yet something was written: $(cat err)"
+read -r size frames total shortest header <<<"$(gif_facts show.gif)"
+[ "$size" = 640x480 ] || fail "default size is $size, expected 640x480"
+[ "$header" = GIF89a ] || fail "header $header"
+[ "$total" -eq "$length_cs" ] || fail "delays add up to $total cs, the show lasts $length_cs cs"
+[ "$shortest" -ge 2 ] || fail "a delay of $shortest cs"
+[ "$frames" -gt 1000 ] || fail "only $frames frames"
+for case in "--raw 320x200" "--scale 1 320x240" "--scale 3 960x720"; do
+  read -r -a words <<<"$case"
+  want=${words[-1]}
+  "$intro" --record sized.gif "${words[@]:0:${#words[@]}-1}" "${clock[@]}" || fail "--record with $case"
+  read -r size _ total _ _ <<<"$(gif_facts sized.gif)"
+  [ "$size" = "$want" ] || fail "${words[*]}: size $size"
+  [ "$total" -eq "$length_cs" ] || fail "${words[*]}: delays add up to $total cs"
+done
+"$intro" --record again.gif "${clock[@]}" && cmp -s show.gif again.gif || fail "the same clock start gave other bytes"
+"$intro" --record midnight.gif --clock-start 23:59:40 --raw || fail "a show across midnight"
+[ "$(stat -c %a show.gif)" = 644 ] || fail "new file mode $(stat -c %a show.gif), expected 644"
+(umask 027 && "$intro" --record private.gif --raw "${clock[@]}") || fail "--record under umask 027"
+[ "$(stat -c %a private.gif)" = 640 ] || fail "mode under umask 027 is $(stat -c %a private.gif)"
+chmod 600 again.gif && "$intro" --record again.gif --raw "${clock[@]}" || fail "replacing a file"
+[ "$(stat -c %a again.gif)" = 600 ] || fail "a replaced file's mode became $(stat -c %a again.gif)"
+
+ln -s again.gif link.gif && "$intro" --record link.gif "${clock[@]}" || fail "recording through a symbolic link"
+[ -L link.gif ] && cmp -s again.gif show.gif || fail "the link was replaced, or its file not written"
+
+# --- screenshots: one PNG, the same picture as the GIF shows then ---
+"$intro" --screenshot title.png --at 3 "${clock[@]}" || fail "--screenshot"
+"$python" - show.gif title.png <<'PY' || fail "the screenshot at 3 s differs from the GIF's picture then"
+import sys
+from PIL import Image
+gif, png = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+assert png.format == "PNG" and png.size == (640, 480), (png.format, png.size)
+t = 0
+for i in range(gif.n_frames):
+    gif.seek(i)
+    if t <= 3000 < t + gif.info["duration"]:
+        break
+    t += gif.info["duration"]
+a, b = gif.convert("RGB"), png.convert("RGB")
+assert a.tobytes() == b.tobytes()
+assert len(set(b.getdata())) > 2, "the title is on it"
+PY
+"$intro" --screenshot raw.png --at 3 --raw "${clock[@]}" || fail "--screenshot --raw"
+raw_size=$("$python" -c 'import sys; from PIL import Image; print(*Image.open(sys.argv[1]).size)' raw.png)
+[ "$raw_size" = "320 200" ] || fail "raw screenshot is $raw_size"
+
+# --- pipes and devices are written directly, never replaced ---
+"$intro" --record /dev/stdout "${clock[@]}" | cat >piped.gif
+cmp -s piped.gif show.gif || fail "--record /dev/stdout through a pipe differs"
+"$intro" --record /dev/stdout "${clock[@]}" >redirected.gif
+cmp -s redirected.gif show.gif || fail "--record /dev/stdout into a file differs"
+expect_failure /dev/full "disk is full" --record /dev/full "${clock[@]}"
+[ -c /dev/full ] || fail "/dev/full is no longer a device"
+expect_failure /dev/full "disk is full" --screenshot /dev/full --at 1
+
+# --- failures leave nothing behind and damage nothing ---
+mkdir box && echo "old contents" >box/kept.gif
+expect_failure "$work/none/x.gif" "No such file or directory" --record "$work/none/x.gif"
+expect_failure "--at 500" "after the end of the show" --screenshot box/kept.gif --at 500
+expect_failure box "Is a directory" --record box
+expect_failure box/kept.gif/x "Not a directory" --record box/kept.gif/x
+[ "$(cat box/kept.gif)" = "old contents" ] || fail "a failed run changed an existing file"
+expect_only box kept.gif
+if [ "$(id -u)" -ne 0 ]; then
+  # Root may write anything here; the test that mounts a read-only disk covers it.
+  chmod 444 box/kept.gif
+  expect_failure box/kept.gif "Permission denied" --record box/kept.gif
+  chmod 555 box
+  expect_failure box/new.gif "Permission denied" --record box/new.gif
+  chmod 755 box
+  expect_only box kept.gif
+fi
+
+# --- bad options: usage errors, exit 2 ---
+for args in "--at 3" "--screenshot x.png" "--record x.gif --scale 0" "--record x.gif --scale 2.5" \
+            "--record x.gif --raw --scale 2" "--record x.gif --screenshot y.png --at 1" "--raw" "--at -1 --screenshot x.png"; do
+  status=0
+  read -r -a words <<<"$args"
+  "$intro" "${words[@]}" 2>err >/dev/null || status=$?
+  [ "$status" -eq 2 ] || fail "intro $args exited $status, expected 2"
+done
+[ ! -e x.gif ] && [ ! -e x.png ] && [ ! -e y.png ] || fail "a bad command line wrote a file"
+"$intro" --help | grep -q "640 x 480" || fail "--help does not state the default size"
+
+# --- the progress bar, on a terminal only ---
+script -qec "'$intro' --record tty.gif ${clock[*]}" /dev/null >tty.txt || fail "--record on a terminal"
+grep -q "recording \[#*\] *[0-9.]* / [0-9.]* s" tty.txt || fail "no progress bar on a terminal: $(cat -v tty.txt)"
+grep -q "\[#\{40\}\]" tty.txt || fail "the progress bar does not reach its end: $(cat -v tty.txt)"
+cmp -s tty.gif show.gif || fail "the recording made on a terminal differs"
+
+[ "$failures" -eq 0 ] && echo "all recorder command-line checks passed"
+exit $((failures > 0))

@@ -1,0 +1,366 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "display/palette.h"
+#include "host/headless/headless_presenter.h"
+#include "host/recorder/frame_delays.h"
+#include "host/recorder/picture.h"
+#include "host/recorder/recorder.h"
+#include "host/recorder/refresh_sampler.h"
+#include "intro/show.h"
+#include "test_support.h"
+
+namespace intro {
+namespace {
+
+Cycles at_cs(double cs) { return static_cast<Cycles>(std::llround(cs * timer_hz / 100.0)); }
+
+TEST(FrameDelays, carry_the_rounding_and_never_go_under_two_centiseconds) {
+  struct Case {
+    const char* what;
+    std::vector<double> ends_cs;
+    std::vector<int> delays;
+  };
+  const std::vector<Case> cases = {
+      {"whole centiseconds", {50, 100, 600}, {50, 50, 500}},
+      {"timer ticks of 5.49 cs alternate 5 and 6", {5.49, 10.99, 16.48, 21.97}, {5, 6, 5, 6}},
+      {"single refreshes borrow, the pause pays back", {1.43, 2.85, 4.28, 500}, {2, 2, 2, 494}},
+      {"a borrowing run longer than the frames after it", {1.2, 2.4, 3.6}, {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    FrameDelays delays;
+    std::vector<int> got;
+    for (const double end : c.ends_cs) got.push_back(delays.next_until(at_cs(end)));
+    EXPECT_EQ(got, c.delays) << c.what;
+  }
+}
+
+Frame frame_of(int width, int height, std::uint8_t fill = 0) {
+  return Frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), fill)};
+}
+
+TEST(Picture, sizes_are_four_to_three_or_raw) {
+  EXPECT_EQ(scaled_picture_size(2), (PictureSize{640, 480}));
+  EXPECT_EQ(scaled_picture_size(5), (PictureSize{1600, 1200}));
+  EXPECT_EQ(raw_picture_size(), (PictureSize{320, 200}));
+}
+
+// The lengths of the runs of equal values along `count` pixels `stride` apart.
+std::vector<int> run_lengths(const std::vector<std::uint8_t>& picture, int count, int stride) {
+  std::vector<int> runs;
+  for (int i = 0; i < count; ++i) {
+    if (i == 0 || picture[static_cast<std::size_t>(i * stride)] != picture[static_cast<std::size_t>((i - 1) * stride)])
+      runs.push_back(0);
+    ++runs.back();
+  }
+  return runs;
+}
+
+TEST(Picture, every_screen_pixel_becomes_a_crisp_block_of_whole_pixels) {
+  struct Case {
+    int frame_height, scale, shortest, tallest;
+  };
+  // Graphics rows are 1.2 scale tall on average, text rows (8 x 16 cells) 0.6 scale.
+  for (const Case c : {Case{200, 1, 1, 2}, Case{200, 2, 2, 3}, Case{200, 5, 6, 6}, Case{400, 2, 1, 2},
+                       Case{400, 5, 3, 3}}) {
+    // A checkerboard: neighbouring screen pixels always differ, so each run is one screen pixel.
+    Frame frame = frame_of(320, c.frame_height);
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        frame.indices[static_cast<std::size_t>(y * frame.width + x)] = static_cast<std::uint8_t>(10 + x % 2 + 2 * (y % 2));
+    const PictureSize size = scaled_picture_size(c.scale);
+    std::vector<std::uint8_t> picture;
+    scale_into(frame, size, {0, 0, size.width, size.height}, picture);
+    const auto columns = run_lengths(picture, size.width, 1);
+    const auto rows = run_lengths(picture, size.height, size.width);
+    const std::string what = std::to_string(c.frame_height) + " rows at scale " + std::to_string(c.scale);
+    EXPECT_EQ(columns, std::vector<int>(320, c.scale)) << what;
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.frame_height)) << what;
+    EXPECT_GE(*std::min_element(rows.begin(), rows.end()), c.shortest) << what;
+    EXPECT_LE(*std::max_element(rows.begin(), rows.end()), c.tallest) << what;
+    EXPECT_EQ(picture.front(), frame.indices.front()) << what;
+    EXPECT_EQ(picture.back(), frame.indices.back()) << what;
+  }
+}
+
+TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_one) {
+  std::mt19937 random(7);
+  for (const PictureSize size : {raw_picture_size(), scaled_picture_size(1), scaled_picture_size(2)})
+    for (const int frame_height : {200, 400})  // graphics, text
+    for (int round = 0; round < 40; ++round) {
+      const Frame before = frame_of(320, frame_height, 3);
+      Frame after = before;
+      const int changes = 1 + static_cast<int>(random() % 4);
+      for (int i = 0; i < changes; ++i)
+        after.indices[random() % after.indices.size()] = static_cast<std::uint8_t>(10 + random() % 200);
+      std::vector<std::uint8_t> old_picture, new_picture, patch;
+      scale_into(before, size, {0, 0, size.width, size.height}, old_picture);
+      scale_into(after, size, {0, 0, size.width, size.height}, new_picture);
+      // May be empty where the raw size drops the text screen's odd rows.
+      const Rect rect = picture_rect(after, size, changed_rect(before, after));
+      scale_into(after, size, rect, patch);
+      for (int y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.left)],
+                    &patch[static_cast<std::size_t>((y - rect.top) * rect.width())],
+                    static_cast<std::size_t>(rect.width()));
+      ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << " from " << frame_height
+                                          << " rows, round " << round;
+    }
+  const Frame black = frame_of(320, 200);
+  EXPECT_TRUE(changed_rect(black, black).empty());
+  EXPECT_EQ(changed_rect(black, frame_of(320, 400)), (Rect{0, 0, 320, 400}));
+}
+
+// What a sampler passed on: each state's start and its first pixel.
+struct SeenStates final : ScreenStates {
+  struct State {
+    Cycles start;
+    int pixel;
+  };
+  void begin_state(const Frame& frame, Cycles start) override { states.push_back({start, frame.at(0, 0)}); }
+  void end(Cycles at) override { end_at = at; }
+  std::vector<State> states;
+  Cycles end_at = -1;
+};
+
+TEST(RefreshSampler, passes_on_what_each_refresh_shows_and_merges_repeats) {
+  const Cycles refresh = refresh_time(1);
+  EXPECT_NEAR(static_cast<double>(timer_hz) / static_cast<double>(refresh), 70.086, 0.01);
+  Display display;
+  set_graphics_mode(display);
+  SeenStates seen;
+  RefreshSampler sampler(seen);
+  Cycles now = 0;
+  auto show = [&](int colour, Cycles length) {
+    display.graphics_to_change().set(0, 0, static_cast<std::uint8_t>(colour));
+    now += length;
+    sampler.show_until(display, now);
+  };
+  show(1, refresh * 3 + refresh / 4);  // seen at refreshes 0 to 3
+  show(2, refresh / 3);                 // between two refreshes: never on the screen
+  show(3, refresh / 3);                 // still before refresh 4
+  show(4, refresh + 5);                 // a refresh long: always seen, at refresh 4
+  show(4, refresh * 2);                 // the same pixels written again: no new state
+  show(5, 10);                          // too short again
+  show(6, refresh + 1);                 // one refresh (17024.6 cycles) long, at refresh 7
+  sampler.finish(display, now);
+  ASSERT_EQ(seen.states.size(), 3u);
+  EXPECT_EQ(seen.states[0].pixel, 1);
+  EXPECT_EQ(seen.states[0].start, 0);
+  EXPECT_EQ(seen.states[1].pixel, 4);
+  EXPECT_EQ(seen.states[1].start, refresh_time(4));
+  EXPECT_EQ(seen.states[2].pixel, 6);
+  EXPECT_EQ(seen.states[2].start, refresh_time(7));
+  EXPECT_EQ(seen.end_at, now);
+}
+
+// The core's display at chosen moments of a show (in order).
+std::vector<Display> displays_at(const ShowSettings& settings, const std::vector<double>& moments_s, Cycles& length) {
+  std::vector<Display> displays;
+  std::size_t next = 0;
+  HeadlessPresenter presenter([&](const Display& display, Cycles, Cycles until) {
+    for (; next < moments_s.size() && cycles_of_seconds(moments_s[next]) < until; ++next) displays.push_back(display);
+  });
+  length = run_show(presenter, settings);
+  return displays;
+}
+
+// A recorded GIF as giflib's reader sees it, composed into the pictures shown at chosen moments.
+struct DecodedGif {
+  std::string version;
+  int width = 0, height = 0;
+  std::vector<GifColorType> colours;
+  std::vector<int> delays_cs;
+  bool loops = false;
+  std::vector<std::vector<std::uint8_t>> pictures;  // at each moment asked for
+};
+
+DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes, const std::vector<long long>& moments_cs) {
+  struct Reader {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+  } reader{bytes};
+  const auto read = [](GifFileType* gif, GifByteType* out, int length) {
+    auto& r = *static_cast<Reader*>(gif->UserData);
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(length), r.bytes.size() - r.at);
+    std::memcpy(out, r.bytes.data() + r.at, n);
+    r.at += n;
+    return static_cast<int>(n);
+  };
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, read, &error);
+  EXPECT_NE(gif, nullptr) << GifErrorString(error);
+  DecodedGif decoded;
+  if (!gif) return decoded;
+  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  decoded.version.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(6, bytes.size()));
+  decoded.width = gif->SWidth;
+  decoded.height = gif->SHeight;
+  if (gif->SColorMap) decoded.colours.assign(gif->SColorMap->Colors, gif->SColorMap->Colors + gif->SColorMap->ColorCount);
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif->SWidth * gif->SHeight), 0);
+  long long start_cs = 0;
+  std::size_t next = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    for (int e = 0; e < image.ExtensionBlockCount; ++e)
+      if (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE) decoded.loops = true;
+    const GifImageDesc& d = image.ImageDesc;
+    for (int y = 0; y < d.Height; ++y)
+      std::memcpy(&canvas[static_cast<std::size_t>((d.Top + y) * gif->SWidth + d.Left)], image.RasterBits + y * d.Width,
+                  static_cast<std::size_t>(d.Width));
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    decoded.delays_cs.push_back(control.DelayTime);
+    start_cs += control.DelayTime;
+    for (; next < moments_cs.size() && moments_cs[next] < start_cs; ++next) decoded.pictures.push_back(canvas);
+  }
+  DGifCloseFile(gif, &error);
+  return decoded;
+}
+
+// The screen pixel that picture pixel (x, y) must show, where each screen pixel is a block of
+// whole pixels: `scale` wide, and as tall as the picture's height over the screen's rows.
+std::uint8_t expected_pixel(const Frame& screen, PictureSize size, int scale, int x, int y) {
+  return screen.at(x / scale, y / (size.height / screen.height));
+}
+
+struct Moments {
+  std::vector<double> seconds;
+  std::vector<const char*> names;
+};
+
+// The title pause, the credits pause, a moment of the countdown away from its changes, and the
+// farewell, with the core's displays there.
+Moments moments_to_compare(const ShowSettings& settings, std::vector<Display>& displays) {
+  Cycles length = 0;
+  // The countdown moment: its display stays the same from 30 ms before to 10 ms after, so that the
+  // GIF's refresh and centisecond steps cannot fall on a change.
+  std::vector<double> countdown;
+  for (int i = 0; i < 40; ++i) countdown.push_back(40.0 + i * 0.005);
+  const auto around = displays_at(settings, countdown, length);
+  double countdown_s = 0;
+  for (std::size_t i = 6; i + 2 < around.size() && countdown_s == 0; ++i) {
+    bool steady = true;
+    for (std::size_t j = i - 6; j <= i + 2; ++j) steady = steady && around[j].graphics() == around[i].graphics();
+    if (steady) countdown_s = countdown[i];
+  }
+  EXPECT_GT(countdown_s, 0);
+  Moments m{{3.0, 9.0, countdown_s, seconds_of(length) - 2.0}, {"title pause", "credits pause", "countdown", "farewell"}};
+  displays = displays_at(settings, m.seconds, length);
+  EXPECT_EQ(displays.size(), m.seconds.size());
+  if (displays.size() == 4) {
+    EXPECT_EQ(displays[0].graphics(), testing::expected_title());
+    EXPECT_EQ(displays[2].kind(), ScreenKind::graphics);
+    EXPECT_EQ(displays[3].kind(), ScreenKind::text);
+  }
+  return m;
+}
+
+ShowSettings midday_show() {
+  ShowSettings settings;
+  settings.start_of_day = parse_time_of_day("12:00:00");
+  return settings;
+}
+
+// A midday show with the core's displays at the moments the recordings are compared at.
+class Recording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    moments = moments_to_compare(settings, displays);
+    ASSERT_EQ(displays.size(), 4u);
+  }
+  const ShowSettings settings = midday_show();
+  std::vector<Display> displays;
+  Moments moments;
+};
+
+TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
+  constexpr int scale = 5;  // blocks of exactly 5 x 6 (graphics) and 5 x 3 (text)
+  const PictureSize size = scaled_picture_size(scale);
+  std::vector<long long> moments_cs;
+  for (const double s : moments.seconds) moments_cs.push_back(std::llround(s * 100));
+  const DecodedGif gif = decode_gif(gif_of_show(settings, size), moments_cs);
+
+  EXPECT_EQ(gif.version, "GIF89a") << "GIF87a knows no delays";
+  EXPECT_FALSE(gif.loops) << "plays once, like the show";
+  EXPECT_EQ(gif.width, size.width);
+  EXPECT_EQ(gif.height, size.height);
+  ASSERT_EQ(gif.colours.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    const Rgb8 want = palette_rgb(static_cast<std::uint8_t>(i));
+    const GifColorType got = gif.colours[static_cast<std::size_t>(i)];
+    ASSERT_EQ((Rgb8{got.Red, got.Green, got.Blue}), want) << "colour " << i;
+  }
+  Cycles length = 0;
+  displays_at(settings, {}, length);
+  long long total_cs = 0;
+  for (const int delay : gif.delays_cs) {
+    EXPECT_GE(delay, 2);
+    total_cs += delay;
+  }
+  EXPECT_EQ(total_cs, std::llround(seconds_of(length) * 100));
+
+  ASSERT_EQ(gif.pictures.size(), 4u);
+  for (std::size_t m = 0; m < 4; ++m) {
+    const Frame screen = render_frame(displays[m]);
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x)
+        ASSERT_EQ(gif.pictures[m][static_cast<std::size_t>(y * size.width + x)], expected_pixel(screen, size, scale, x, y))
+            << moments.names[m] << " at " << x << ", " << y;
+  }
+}
+
+TEST(GifRecording, the_same_clock_start_gives_the_same_bytes) {
+  const ShowSettings settings = midday_show();
+  EXPECT_EQ(gif_of_show(settings, raw_picture_size()), gif_of_show(settings, raw_picture_size()));
+}
+
+std::vector<std::uint8_t> decode_png_rgb(const std::vector<std::uint8_t>& bytes, PictureSize& size) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<std::uint8_t> rgb;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << image.message;
+    return rgb;
+  }
+  image.format = PNG_FORMAT_RGB;
+  size = {static_cast<int>(image.width), static_cast<int>(image.height)};
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) ADD_FAILURE() << image.message;
+  return rgb;
+}
+
+TEST_F(Recording, a_screenshot_shows_the_cores_screen_at_its_moment_in_the_palettes_colours) {
+  for (std::size_t m = 0; m < 4; ++m) {
+    for (const bool raw : {true, false}) {
+      const PictureSize want = raw ? raw_picture_size() : scaled_picture_size(5);
+      PictureSize size;
+      const auto rgb = decode_png_rgb(png_of_moment(settings, want, cycles_of_seconds(moments.seconds[m])), size);
+      ASSERT_EQ(size, want);
+      const Frame frame = render_frame(displays[m]);
+      for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+          // Raw: the graphics screen pixel for pixel, the text screen's rows halved.
+          const std::uint8_t index = raw ? frame.at(x, y * frame.height / size.height)
+                                         : expected_pixel(frame, size, 5, x, y);
+          const Rgb8 c = palette_rgb(index);
+          const std::size_t at = static_cast<std::size_t>(3 * (y * size.width + x));
+          ASSERT_EQ((Rgb8{rgb[at], rgb[at + 1], rgb[at + 2]}), c)
+              << moments.names[m] << (raw ? " raw" : " scaled") << " at " << x << ", " << y;
+        }
+    }
+  }
+  EXPECT_THROW(png_of_moment(settings, raw_picture_size(), cycles_of_seconds(200.0)), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace intro
