@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/show_time.h"
+#include "host/terminal/draw_method.h"
 
 namespace intro {
 
@@ -15,13 +16,14 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class HostChoice { best, headless };
+enum class HostChoice { best, headless, terminal };
 
 struct Options {
   HostChoice host = HostChoice::best;
   double speed = 1.0;                     // live hosts: how many times faster than real time
   double pace_us = 130.0;                 // show time one pixel read of an effect takes
   std::optional<Cycles> clock_start;      // cycles since midnight; the local time when unset
+  DrawMethod terminal_draw = DrawMethod::automatic;  // how the terminal host draws the picture
   bool help = false;
   bool version = false;
 };
