@@ -2,7 +2,8 @@
 # Runs the terminal host in a real terminal emulator (tmux, started here on a private socket) and
 # checks what the viewer sees and what is left behind.
 #   terminal_host_test.sh INTRO CASE
-# CASE: countdown, farewell, end, suspend, resize, or signal-INT / signal-TERM / signal-HUP / signal-QUIT.
+# CASE: countdown, farewell, end, suspend, resize, signal-INT / signal-TERM / signal-HUP / signal-QUIT,
+# or not-a-terminal (standard output to a file; needs no tmux).
 set -euo pipefail
 
 intro=$1
@@ -161,6 +162,15 @@ case "$case_name" in
       fail "picture on rows ${drawn[0]} to ${drawn[-1]}, want 3 to 25 of $rows"
     [ "$(capture | awk '{ print length }' | sort -n | tail -1)" -le "$columns" ] || fail "a line is wider than the pane"
     check_restored 0
+    ;;
+  not-a-terminal)
+    for host in best terminal; do
+      status=0
+      "$intro" --host "$host" --speed 100 > "$work/out" 2> "$work/err" < /dev/null || status=$?
+      [ "$status" -ne 0 ] || fail "--host $host: exit status 0 without a terminal"
+      [ ! -s "$work/out" ] || fail "--host $host: wrote to standard output: $(head -c 200 "$work/out")"
+      grep -q 'not a terminal' "$work/err" || fail "--host $host: no clear message: $(cat "$work/err")"
+    done
     ;;
   *)
     echo "unknown case $case_name" >&2
