@@ -144,7 +144,6 @@ void PictureCanvas::work_out_row(int row) {
     const auto code = static_cast<char32_t>(chafa_canvas_get_char_at(chafa_->canvas, column, 0));
     cells_.set(column, row, {code == 0 ? U' ' : code, colour_of_raw(fg, method_), colour_of_raw(bg, method_)});
   }
-  ++rows_worked_out_;
 }
 
 void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {

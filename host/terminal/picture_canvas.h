@@ -26,8 +26,6 @@ class PictureCanvas {
 
   // Symbols: writes the picture's cells into `grid` at the canvas's place.
   void paint_cells(const Frame& frame, CellGrid& grid);
-  // How many rows of cells the symbol search has worked out so far.
-  long long rows_worked_out() const { return rows_worked_out_; }
   // Images: the bytes that draw the picture with its top left at the cursor.
   std::string image(const Frame& frame);
 
@@ -45,7 +43,6 @@ class PictureCanvas {
   std::vector<std::uint8_t> cell_pixels_, last_cell_pixels_;
   CellGrid cells_;  // the picture's cells, counted from its own top left
   bool cells_known_ = false;
-  long long rows_worked_out_ = 0;
 };
 
 }  // namespace intro

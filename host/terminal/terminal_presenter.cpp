@@ -38,7 +38,12 @@ void append_cursor_to(std::string& out, int column, int row) {
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(TerminalSession& session, TerminalChoice choice, double speed)
-    : session_(session), choice_(choice), pacer_(speed), size_(session.size()) {}
+    : session_(session),
+      choice_(choice),
+      pacer_(speed),
+      size_(session.size()),
+      frame_interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+          1.0 / (draws_symbols(choice.picture) ? max_symbol_frames_per_s : max_image_frames_per_s)))) {}
 
 void TerminalPresenter::follow_terminal(Cycles until) {
   if (session_.take_resize()) {
@@ -67,7 +72,7 @@ void TerminalPresenter::show_until(const Display& display, Cycles until) {
     const bool due = needs_frame(display);
     if (due && now >= next_frame_) {
       send_frame(display);
-      next_frame_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / max_frames_per_s));
+      next_frame_ = now + frame_interval_;
     }
     const auto deadline = pacer_.wall_time_of(until);
     now = Clock::now();

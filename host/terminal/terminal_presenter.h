@@ -13,11 +13,13 @@
 namespace intro {
 
 // The live host for a terminal: the picture in the chosen method, fitted at 4:3 and centred; the
-// text screen as characters, centred. Sends only what changed since the last frame, at most
-// `max_frames_per_s` frames a second, each frame in one write.
+// text screen as characters, centred. Sends only what changed since the last frame, each frame in
+// one write, at most 30 frames a second in symbols and 10 in images: an image is sent whole, and
+// tens of kilobytes a frame must still pass over SSH.
 class TerminalPresenter final : public Presenter {
  public:
-  static constexpr double max_frames_per_s = 30.0;
+  static constexpr double max_symbol_frames_per_s = 30.0;
+  static constexpr double max_image_frames_per_s = 10.0;
 
   TerminalPresenter(TerminalSession& session, TerminalChoice choice, double speed);
 
@@ -48,6 +50,7 @@ class TerminalPresenter final : public Presenter {
 
   bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
   std::optional<std::uint64_t> drawn_changes_;
+  Clock::duration frame_interval_;
   Clock::time_point next_frame_{};
 };
 

@@ -84,8 +84,6 @@ void on_fatal_signal(int signal_number) {
   raise_default(signal_number);
 }
 
-void on_stop_signal(int);
-
 void on_stop_signal(int signal_number) {
   const int saved_errno = errno;
   const bool was_entered = state.entered != 0;

@@ -150,16 +150,21 @@ case "$case_name" in
   resize)
     start_shell
     start_show
-    sleep 2
+    sleep 5  # into the countdown: the logo at x 100 to 227, y 40 to 55, the digits at y 96 to 103
     columns=60
     rows=30
     tm resize-window -t show -x "$columns" -y "$rows"
-    sleep 1
-    # 60 x 30 cells at 4:3 with cells twice as tall as wide: 60 x 23 cells from row 3.
-    mapfile -t drawn < <(drawn_rows)
-    [ "${#drawn[@]}" -gt 0 ] || fail "nothing drawn after the resize"
-    [ "${drawn[0]}" -ge 3 ] && [ "${drawn[-1]}" -le 25 ] ||
-      fail "picture on rows ${drawn[0]} to ${drawn[-1]}, want 3 to 25 of $rows"
+    # Fitted again, the picture is 60 x 23 cells from row 3, the logo's left edge at column 19 on
+    # rows 7 to 9. Left as it was (100 x 38 from row 1), the logo would start at column 31. Solid
+    # colour is drawn as blanks, so the colour changes of a capture with escapes tell where it is.
+    picture_refitted() {
+      read -r top left < <(capture -e | awk '
+        /\033/ { if (top == "") top = NR - 1
+                  if (NR - 1 >= 6 && NR - 1 <= 10) { edge = index($0, "\033") - 1; if (left == "" || edge < left) left = edge } }
+        END { print top, left }')
+      [ -n "$left" ] && [ "$top" -eq 3 ] && [ "$left" -ge 17 ] && [ "$left" -le 21 ]
+    }
+    wait_for 10 picture_refitted || fail "picture not fitted to the pane: from row $top, logo from column $left"
     [ "$(capture | awk '{ print length }' | sort -n | tail -1)" -le "$columns" ] || fail "a line is wider than the pane"
     check_restored 0
     ;;
