@@ -29,12 +29,6 @@ constexpr std::optional<DrawMethod> draw_method_named(std::string_view name) {
   return std::nullopt;
 }
 
-constexpr std::string_view name_of(DrawMethod method) {
-  for (const auto& entry : draw_method_names)
-    if (entry.method == method) return entry.name;
-  return "auto";
-}
-
 // Block symbols in cells, as opposed to an image the terminal scales itself.
 constexpr bool draws_symbols(DrawMethod method) {
   return method == DrawMethod::symbols || method == DrawMethod::symbols_256 ||

@@ -95,14 +95,24 @@ void TerminalPresenter::reset_screen(std::string& out) {
   screen_lost_ = false;
 }
 
+// An image leaves the cursor on the row below it; on the last row that would scroll the screen.
+CellRect TerminalPresenter::picture_place() const {
+  if (draws_symbols(choice_.picture)) return fit_picture(size_);
+  TerminalSize above_last_row = size_;
+  above_last_row.rows = std::max(1, size_.rows - 1);
+  return fit_picture(above_last_row);
+}
+
 void TerminalPresenter::picture_body(const Display& display, std::string& out) {
   render_frame(display, frame_);
   const bool same_picture = picture_shown_ && frame_ == drawn_frame_;
-  if (!canvas_) canvas_.emplace(choice_.picture, fit_picture(size_), size_);
+  if (!canvas_) canvas_.emplace(choice_.picture, picture_place(), size_);
   if (draws_symbols(choice_.picture)) {
     if (!same_picture) canvas_->paint_cells(frame_, wanted_);
     else wanted_ = shown_;
   } else if (!same_picture) {
+    // The terminal keeps every kitty image it was sent until told to forget it.
+    if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
     append_cursor_to(out, canvas_->place().column, canvas_->place().row);
     out += canvas_->image(frame_);
   }

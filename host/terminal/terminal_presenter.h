@@ -34,6 +34,7 @@ class TerminalPresenter final : public Presenter {
   void send_frame(const Display& display);
   void reset_screen(std::string& out);
   void picture_body(const Display& display, std::string& out);
+  CellRect picture_place() const;
 
   TerminalSession& session_;
   TerminalChoice choice_;

@@ -146,7 +146,15 @@ void TerminalSession::close() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void TerminalSession::write_all(std::string_view bytes) const { write_raw(fd_, bytes); }
+void TerminalSession::write_all(std::string_view bytes) const {
+  sigset_t restoring, before;
+  sigemptyset(&restoring);
+  for (const int s : fatal_signals) sigaddset(&restoring, s);
+  sigaddset(&restoring, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &restoring, &before);
+  write_raw(fd_, bytes);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 TerminalSize TerminalSession::size() const {
   winsize ws{};

@@ -22,7 +22,8 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Writes all of `bytes` with as few write() calls as the terminal allows.
+  // Writes all of `bytes` with as few write() calls as the terminal allows. A signal that would
+  // restore the terminal waits until the bytes are out, so that it never cuts a sequence in two.
   void write_all(std::string_view bytes) const;
 
   TerminalSize size() const;

@@ -126,7 +126,8 @@ case "$case_name" in
     if [ "$signal" = INT ]; then
       tm send-keys -t show C-c
     else
-      kill -s "$signal" "$(pgrep -P "$(pane '#{pane_pid}')")"
+      show_pid=$(pgrep -P "$(pane '#{pane_pid}')") || fail "no show process under the shell"
+      kill -s "$signal" "$show_pid" || fail "could not send SIG$signal to $show_pid"
     fi
     check_restored $((128 + $(kill -l "$signal")))
     ;;
