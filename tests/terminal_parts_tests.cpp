@@ -7,6 +7,7 @@
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/fit.h"
+#include "host/terminal/picture_canvas.h"
 #include "host/terminal/terminal_abilities.h"
 #include "host/terminal/text_cells.h"
 
@@ -98,6 +99,66 @@ TEST(TerminalChoice, forced_method_and_its_text_colours) {
   EXPECT_EQ(choose_drawing(DrawMethod::symbols_16, kitty).text_colours, ColourDepth::indexed_16);
   EXPECT_EQ(choose_drawing(DrawMethod::symbols_256, kitty).picture, DrawMethod::symbols_256);
   EXPECT_EQ(choose_drawing(DrawMethod::sixels, kitty).text_colours, ColourDepth::direct);
+}
+
+Frame flat_frame(std::uint8_t colour) {
+  return {GraphicsScreen::width, GraphicsScreen::height,
+          std::vector<std::uint8_t>(GraphicsScreen::width * GraphicsScreen::height, colour)};
+}
+
+// The colour a cell shows where its symbol is `ink` (true) or not.
+TermColour shown_colour(const TermCell& cell, bool ink) { return ink ? cell.fg : cell.bg; }
+
+TEST(TerminalPicture, flat_colour_fills_the_place_and_nothing_else) {
+  const CellRect place{3, 2, 16, 6};
+  PictureCanvas canvas(DrawMethod::symbols, place, {});
+  CellGrid grid(24, 10);
+  canvas.paint_cells(flat_frame(4), grid);  // palette red, aa0000
+  for (int row = 0; row < grid.rows(); ++row)
+    for (int column = 0; column < grid.columns(); ++column) {
+      const TermCell cell = grid.at(column, row);
+      const bool inside = column >= 3 && column < 19 && row >= 2 && row < 8;
+      if (!inside) {
+        EXPECT_EQ(cell, TermCell{}) << column << "," << row;
+      } else {
+        // A space shows its background, a full block its foreground.
+        EXPECT_EQ(shown_colour(cell, cell.code != U' '), direct_colour(0xaa, 0, 0)) << column << "," << row;
+      }
+    }
+}
+
+TEST(TerminalPicture, only_changed_rows_change_and_match_a_fresh_drawing) {
+  const CellRect place{0, 0, 40, 25};
+  Frame before = flat_frame(1);
+  Frame after = before;
+  for (int y = 96; y < 104; ++y)  // one row of cells, as the countdown's digits
+    for (int x = 120; x < 168; ++x) after.indices[static_cast<std::size_t>(y * 320 + x)] = 15;
+  PictureCanvas step_by_step(DrawMethod::symbols_256, place, {});
+  CellGrid first(40, 25), second(40, 25), fresh(40, 25);
+  step_by_step.paint_cells(before, first);
+  step_by_step.paint_cells(after, second);
+  PictureCanvas at_once(DrawMethod::symbols_256, place, {});
+  at_once.paint_cells(after, fresh);
+  EXPECT_EQ(second, fresh);
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 40; ++column)
+      if (row != 12 || column < 15 || column >= 21) {
+        EXPECT_EQ(second.at(column, row), first.at(column, row)) << column << "," << row;
+      }
+  EXPECT_NE(second.at(17, 12), first.at(17, 12));
+}
+
+TEST(TerminalPicture, images_in_the_terminals_protocol) {
+  struct Case {
+    DrawMethod method;
+    std::string_view starts;
+  };
+  for (const Case c : {Case{DrawMethod::sixels, "\x1bP"}, {DrawMethod::kitty, "\x1b_G"}, {DrawMethod::iterm, "\x1b]1337;"}}) {
+    PictureCanvas canvas(c.method, {0, 0, 40, 15}, {80, 24, 10, 20});
+    const std::string bytes = canvas.image(flat_frame(4));
+    EXPECT_EQ(bytes.substr(0, c.starts.size()), c.starts) << bytes.substr(0, 20);
+    EXPECT_GT(bytes.size(), 100u);
+  }
 }
 
 TEST(TerminalOptions, host_and_draw_method) {
