@@ -17,6 +17,7 @@ speed=4
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # the server leaves its socket behind
   rm -rf "$work"
 }
 trap cleanup EXIT
