@@ -44,15 +44,24 @@ double parse_number(std::string_view option, std::string_view value) {
 HostChoice parse_host(std::string_view value) {
   if (value == "best") return HostChoice::best;
   if (value == "headless") return HostChoice::headless;
-  bad_value("host", value, "expected best or headless");
+  if (value == "terminal") return HostChoice::terminal;
+  bad_value("host", value, "expected best, headless or terminal");
 }
 
 const std::vector<OptionSpec>& option_specs() {
   static const std::vector<OptionSpec> specs = {
-      {"host", "NAME", "show the show on host NAME: best (the default: the best one available) or headless",
+      {"host", "NAME", "show the show on host NAME: best (the default: the best one available), headless or terminal",
        [](Options& o, std::string_view v) { o.host = parse_host(v); }},
       {"headless", "", "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit 0",
        [](Options& o, std::string_view) { o.host = HostChoice::headless; }},
+      {"terminal-draw", "METHOD",
+       "how the terminal host draws the picture: auto (the default: the best the terminal offers), kitty, sixels, "
+       "iterm, symbols (block symbols in 24-bit colour), symbols-256 or symbols-16",
+       [](Options& o, std::string_view v) {
+         const auto method = draw_method_named(v);
+         if (!method) bad_value("terminal-draw", v, "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
+         o.terminal_draw = *method;
+       }},
       {"speed", "N", "run a live host's clock N times faster than real time (N > 0, default 1)",
        [](Options& o, std::string_view v) {
          o.speed = parse_number("speed", v);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/show_time.h"
+#include "host/terminal/draw_method.h"
 
 namespace intro {
 
@@ -15,7 +16,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class HostChoice { best, headless };
+enum class HostChoice { best, headless, terminal };
 
 struct Options {
   HostChoice host = HostChoice::best;
@@ -31,6 +32,8 @@ struct Options {
 
   static constexpr int default_scale = 2;
   static constexpr int largest_scale = 10;
+
+  DrawMethod terminal_draw = DrawMethod::automatic;  // how the terminal host draws the picture
   bool help = false;
   bool version = false;
 };

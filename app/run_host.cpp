@@ -1,10 +1,13 @@
 #include "app/run_host.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/show_settings.h"
 #include "host/headless/headless_presenter.h"
 #include "host/recorder/recorder.h"
+#include "host/terminal/run_terminal.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -22,6 +25,18 @@ PictureSize picture_size_of(const Options& options) {
   return options.raw_size ? raw_picture_size() : scaled_picture_size(options.scale);
 }
 
+constexpr int exit_no_host = 1;
+
+int run_in_terminal(const Options& options) {
+  if (!isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr,
+                 "intro: standard output is not a terminal, so the terminal host cannot show the show; "
+                 "run it in a terminal, or use --headless to run it on the virtual clock\n");
+    return exit_no_host;
+  }
+  return run_terminal(settings_of(options), options.terminal_draw, options.speed);
+}
+
 }  // namespace
 
 int run_host(const Options& options) {
@@ -37,13 +52,12 @@ int run_host(const Options& options) {
   switch (options.host) {
     case HostChoice::headless:
       return run_headless(options);
+    case HostChoice::terminal:
     case HostChoice::best:
-      break;
+      // Without a window display the terminal is the best there is.
+      return run_in_terminal(options);
   }
-  std::fprintf(stderr,
-               "intro: no live host (window or terminal) is built into this program yet; "
-               "use --headless to run the show on the virtual clock\n");
-  return 1;
+  return exit_no_host;
 }
 
 }  // namespace intro

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/frame.h"
+#include "host/terminal/cell_grid.h"
+#include "host/terminal/draw_method.h"
+#include "host/terminal/fit.h"
+
+namespace intro {
+
+// Turns the 320 x 200 picture into what a terminal shows: block symbols in cells, or an image in
+// the terminal's own graphics protocol. Built for one place and one method; build a new one when
+// the terminal's size changes. Symbols are worked out one row of cells at a time, and only for
+// the rows whose pixels changed since the last picture: the countdown then costs a row or two.
+class PictureCanvas {
+ public:
+  // `method` is a concrete method, not `automatic`; `size` gives the cell size for images.
+  PictureCanvas(DrawMethod method, CellRect place, const TerminalSize& size);
+  ~PictureCanvas();
+  PictureCanvas(const PictureCanvas&) = delete;
+  PictureCanvas& operator=(const PictureCanvas&) = delete;
+
+  CellRect place() const { return place_; }
+
+  // Symbols: writes the picture's cells into `grid` at the canvas's place.
+  void paint_cells(const Frame& frame, CellGrid& grid);
+  // Images: the bytes that draw the picture with its top left at the cursor.
+  std::string image(const Frame& frame);
+
+ private:
+  struct Chafa;
+  void draw(const Frame& frame);
+  void scale_to_cell_pixels(const Frame& frame);
+  void work_out_row(int row);
+
+  DrawMethod method_;
+  CellRect place_;
+  std::unique_ptr<Chafa> chafa_;
+  std::vector<std::uint8_t> rgba_;
+  // Symbols: the picture at the symbol search's own 8 x 8 pixels a cell, now and last time.
+  std::vector<std::uint8_t> cell_pixels_, last_cell_pixels_;
+  CellGrid cells_;  // the picture's cells, counted from its own top left
+  bool cells_known_ = false;
+};
+
+}  // namespace intro

@@ -1,0 +1,39 @@
+#include "host/terminal/terminal_abilities.h"
+
+#include <chafa.h>
+
+namespace intro {
+
+TerminalAbilities detect_abilities(char** environment) {
+  ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
+  const auto has = [info](ChafaTermSeq seq) { return chafa_term_info_have_seq(info, seq) != FALSE; };
+  TerminalAbilities abilities;
+  if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+    abilities.colours = ColourDepth::direct;
+  else if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+    abilities.colours = ColourDepth::indexed_256;
+  if (has(CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    abilities.best_picture = DrawMethod::kitty;
+  else if (has(CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    abilities.best_picture = DrawMethod::sixels;
+  else if (has(CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+    abilities.best_picture = DrawMethod::iterm;
+  else if (abilities.colours == ColourDepth::direct)
+    abilities.best_picture = DrawMethod::symbols;
+  else if (abilities.colours == ColourDepth::indexed_256)
+    abilities.best_picture = DrawMethod::symbols_256;
+  chafa_term_info_unref(info);
+  return abilities;
+}
+
+TerminalChoice choose_drawing(DrawMethod asked, const TerminalAbilities& abilities) {
+  const DrawMethod picture = asked == DrawMethod::automatic ? abilities.best_picture : asked;
+  switch (picture) {
+    case DrawMethod::symbols: return {picture, ColourDepth::direct};
+    case DrawMethod::symbols_256: return {picture, ColourDepth::indexed_256};
+    case DrawMethod::symbols_16: return {picture, ColourDepth::indexed_16};
+    default: return {picture, abilities.colours};
+  }
+}
+
+}  // namespace intro

@@ -1,0 +1,24 @@
+#pragma once
+#include "host/terminal/cell_grid.h"
+#include "host/terminal/draw_method.h"
+
+namespace intro {
+
+// What the terminal offers, as far as its environment (TERM and the like) tells.
+struct TerminalAbilities {
+  DrawMethod best_picture = DrawMethod::symbols_16;
+  ColourDepth colours = ColourDepth::indexed_16;
+};
+
+// Reads the abilities from `environment` (NULL-terminated "NAME=value" strings).
+TerminalAbilities detect_abilities(char** environment);
+
+// What the show uses: the method asked for, or the best one when `asked` is automatic; text in the
+// colours that method draws with, or in the terminal's own for images.
+struct TerminalChoice {
+  DrawMethod picture;
+  ColourDepth text_colours;
+};
+TerminalChoice choose_drawing(DrawMethod asked, const TerminalAbilities& abilities);
+
+}  // namespace intro

@@ -1,0 +1,145 @@
+#include "host/terminal/terminal_presenter.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "host/terminal/text_cells.h"
+
+namespace intro {
+
+namespace {
+
+// The terminal shows a frame at once, not line by line as it arrives.
+constexpr std::string_view begin_frame = "\x1b[?2026h";
+constexpr std::string_view end_frame = "\x1b[?2026l";
+constexpr std::string_view clear_screen_sequence = "\x1b[0m\x1b[2J";
+constexpr std::string_view delete_kitty_images = "\x1b_Ga=d\x1b\\";
+// Waits shorter than this are not worth a sleep; the next stretch makes up for them.
+constexpr auto shortest_sleep = std::chrono::milliseconds(4);
+
+const TermCell blank_cell{U' ', {}, {}};
+
+// Sleeps until `wake`; a signal (resize, continue) ends it early.
+void sleep_until(TerminalSession::Clock::time_point wake) {
+  const auto since_epoch = wake.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  const timespec at{static_cast<time_t>(seconds.count()),
+                    static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+void append_cursor_to(std::string& out, int column, int row) {
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+}
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(TerminalSession& session, TerminalChoice choice, double speed)
+    : session_(session),
+      choice_(choice),
+      pacer_(speed),
+      size_(session.size()),
+      frame_interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+          1.0 / (draws_symbols(choice.picture) ? max_symbol_frames_per_s : max_image_frames_per_s)))) {}
+
+void TerminalPresenter::follow_terminal(Cycles until) {
+  if (session_.take_resize()) {
+    size_ = session_.size();
+    canvas_.reset();
+    screen_lost_ = true;
+  }
+  if (session_.take_redraw()) screen_lost_ = true;
+  if (const auto paused = session_.take_suspension(); paused > Clock::duration::zero()) {
+    // Go on from where the show stood when it was stopped, not from where the clock is now.
+    const auto resumed_at = Clock::now();
+    const double behind_s = std::chrono::duration<double>(resumed_at - paused - pacer_.wall_time_of(shown_until_)).count();
+    const auto stopped = shown_until_ + static_cast<Cycles>(std::max(0.0, behind_s) * pacer_.speed() * timer_hz);
+    pacer_.restart_at(std::min(stopped, until));
+  }
+}
+
+bool TerminalPresenter::needs_frame(const Display& display) const {
+  return screen_lost_ || drawn_changes_ != display.changes();
+}
+
+void TerminalPresenter::show_until(const Display& display, Cycles until) {
+  for (;;) {
+    follow_terminal(until);
+    auto now = Clock::now();
+    const bool due = needs_frame(display);
+    if (due && now >= next_frame_) {
+      send_frame(display);
+      next_frame_ = now + frame_interval_;
+    }
+    const auto deadline = pacer_.wall_time_of(until);
+    now = Clock::now();
+    if (deadline - now < shortest_sleep) break;
+    sleep_until(needs_frame(display) ? std::min(deadline, next_frame_) : deadline);
+  }
+  shown_until_ = until;
+}
+
+void TerminalPresenter::finish(const Display& display, Cycles at) {
+  (void)at;
+  send_frame(display);
+}
+
+void TerminalPresenter::reset_screen(std::string& out) {
+  out += clear_screen_sequence;
+  if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
+  shown_ = CellGrid(size_.columns, size_.rows, blank_cell);
+  picture_shown_ = false;
+  screen_lost_ = false;
+}
+
+// An image leaves the cursor on the row below it; on the last row that would scroll the screen.
+CellRect TerminalPresenter::picture_place() const {
+  if (draws_symbols(choice_.picture)) return fit_picture(size_);
+  TerminalSize above_last_row = size_;
+  above_last_row.rows = std::max(1, size_.rows - 1);
+  return fit_picture(above_last_row);
+}
+
+void TerminalPresenter::picture_body(const Display& display, std::string& out) {
+  render_frame(display, frame_);
+  const bool same_picture = picture_shown_ && frame_ == drawn_frame_;
+  if (!canvas_) canvas_.emplace(choice_.picture, picture_place(), size_);
+  if (draws_symbols(choice_.picture)) {
+    if (!same_picture) canvas_->paint_cells(frame_, wanted_);
+    else wanted_ = shown_;
+  } else if (!same_picture) {
+    // The terminal keeps every kitty image it was sent until told to forget it.
+    if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
+    append_cursor_to(out, canvas_->place().column, canvas_->place().row);
+    out += canvas_->image(frame_);
+  }
+  std::swap(drawn_frame_, frame_);
+  picture_shown_ = true;
+}
+
+void TerminalPresenter::send_frame(const Display& display) {
+  std::string out;
+  const bool leaving_picture = picture_shown_ && display.kind() != ScreenKind::graphics;
+  // An image under text cells would stay; and symbols drawn for an old size are garbage.
+  if (screen_lost_ || (leaving_picture && !draws_symbols(choice_.picture))) reset_screen(out);
+  wanted_ = CellGrid(size_.columns, size_.rows, blank_cell);
+  if (display.kind() == ScreenKind::graphics) {
+    picture_body(display, out);
+  } else {
+    picture_shown_ = false;
+    if (display.kind() == ScreenKind::text)
+      paint_text_screen(display.text(), place_text_screen(size_), choice_.text_colours, wanted_);
+  }
+  if (display.kind() != ScreenKind::graphics || draws_symbols(choice_.picture)) {
+    out += grid_update(shown_, wanted_);
+    std::swap(shown_, wanted_);
+  }
+  drawn_changes_ = display.changes();
+  if (out.empty()) return;
+  session_.write_all(std::string(begin_frame) + out + "\x1b[0m" + std::string(end_frame));
+}
+
+}  // namespace intro

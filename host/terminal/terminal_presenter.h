@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "display/frame.h"
+#include "display/presenter.h"
+#include "host/live_pacer.h"
+#include "host/terminal/cell_grid.h"
+#include "host/terminal/picture_canvas.h"
+#include "host/terminal/terminal_abilities.h"
+#include "host/terminal/terminal_session.h"
+
+namespace intro {
+
+// The live host for a terminal: the picture in the chosen method, fitted at 4:3 and centred; the
+// text screen as characters, centred. Sends only what changed since the last frame, each frame in
+// one write, at most 30 frames a second in symbols and 10 in images: an image is sent whole, and
+// tens of kilobytes a frame must still pass over SSH.
+class TerminalPresenter final : public Presenter {
+ public:
+  static constexpr double max_symbol_frames_per_s = 30.0;
+  static constexpr double max_image_frames_per_s = 10.0;
+
+  TerminalPresenter(TerminalSession& session, TerminalChoice choice, double speed);
+
+  void show_until(const Display& display, Cycles until) override;
+  void finish(const Display& display, Cycles at) override;
+
+ private:
+  using Clock = TerminalSession::Clock;
+
+  void follow_terminal(Cycles until);
+  bool needs_frame(const Display& display) const;
+  void send_frame(const Display& display);
+  void reset_screen(std::string& out);
+  void picture_body(const Display& display, std::string& out);
+  CellRect picture_place() const;
+
+  TerminalSession& session_;
+  TerminalChoice choice_;
+  LivePacer pacer_;
+  Cycles shown_until_ = 0;  // show time reached by the last call
+
+  TerminalSize size_;
+  CellGrid shown_;  // what the terminal's cells show now
+  CellGrid wanted_;
+  std::optional<PictureCanvas> canvas_;
+  Frame frame_;
+  Frame drawn_frame_;  // the picture last drawn, to skip redrawing an unchanged one
+  bool picture_shown_ = false;
+
+  bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
+  std::optional<std::uint64_t> drawn_changes_;
+  Clock::duration frame_interval_;
+  Clock::time_point next_frame_{};
+};
+
+}  // namespace intro

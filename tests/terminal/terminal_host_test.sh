@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Runs the terminal host in a real terminal emulator (tmux, started here on a private socket) and
+# checks what the viewer sees and what is left behind.
+#   terminal_host_test.sh INTRO CASE
+# CASE: countdown, farewell, end, suspend, resize, signal-INT / signal-TERM / signal-HUP / signal-QUIT,
+# or not-a-terminal (standard output to a file; needs no tmux).
+set -euo pipefail
+
+intro=$1
+case_name=$2
+work=$(mktemp -d)
+socket="intro-test-$$-$case_name"
+columns=100
+rows=40
+speed=4
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # the server leaves its socket behind
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  echo "--- pane:" >&2
+  tm capture-pane -p -t show >&2 || true
+  exit 1
+}
+
+# Waits up to $1 seconds for the command "${@:2}" to succeed.
+wait_for() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+pane() { tm display-message -p -t show "$1"; }
+capture() { tm capture-pane -p -t show "$@"; }
+type_line() { tm send-keys -t show -l "$1" && tm send-keys -t show Enter; }
+file_written() { [ -s "$1" ]; }
+in_show() { [ "$(pane '#{alternate_on}')" = 1 ]; }
+out_of_show() { [ "$(pane '#{alternate_on}')" = 0 ]; }
+at_prompt() { [ "$(capture | grep . | tail -1)" = 'ready$' ]; }
+
+start_shell() {
+  tm new-session -d -s show -x "$columns" -y "$rows" \
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color PS1='ready\$ ' bash --norc --noprofile"
+  tm set-option -g window-size manual
+  wait_for 10 sh -c "tmux -L '$socket' capture-pane -p -t show | grep -q 'ready'" || fail "no shell prompt"
+  type_line "ulimit -c 0; stty -g > $work/stty-before"
+  wait_for 10 file_written "$work/stty-before" || fail "the shell did not answer"
+}
+
+start_show() {
+  type_line "$intro --host terminal --speed $speed --clock-start 12:00:00"
+  wait_for 10 in_show || fail "the show did not enter the alternate screen"
+}
+
+# The terminal is as it was before the show: main screen, cursor shown, the same modes.
+check_restored() {
+  local want_status=$1
+  wait_for 60 at_prompt || fail "the show did not end"
+  # Asked afterwards: an interactive shell drops the rest of a command line after a Ctrl+C.
+  type_line "echo \$? > $work/status"
+  wait_for 10 file_written "$work/status" || fail "the shell did not answer after the show"
+  [ "$(cat "$work/status")" = "$want_status" ] || fail "exit status $(cat "$work/status"), want $want_status"
+  [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+  [ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden"
+  type_line "stty -g > $work/stty-after"
+  wait_for 10 file_written "$work/stty-after" || fail "the shell did not answer after the show"
+  cmp -s "$work/stty-before" "$work/stty-after" || fail "terminal modes changed: $(cat "$work/stty-before") -> $(cat "$work/stty-after")"
+  capture | grep -q 'ready\$ stty -g' || fail "the pane is not back at its shell"
+}
+
+# Rows (0-based) of the pane holding anything but default blanks, from a capture with colours.
+drawn_rows() { capture -e | awk '/[^ ]/ { print NR - 1 }'; }
+
+case "$case_name" in
+  countdown)
+    # The countdown runs from about 13 s to 73 s of show time: 3 to 18 s of wall time at speed 4.
+    start_shell
+    start_show
+    sleep 6
+    capture > "$work/first"
+    sleep 1.5
+    capture > "$work/second"
+    ! cmp -s "$work/first" "$work/second" || fail "the countdown did not change between two captures"
+    # Only the countdown's rows change: pixel rows 96 to 103, in the middle of the picture.
+    while read -r line; do
+      [ "$line" -ge $((rows * 2 / 5)) ] && [ "$line" -le $((rows * 3 / 5)) ] ||
+        fail "row $line changed, outside the countdown"
+    done < <(diff <(cat -n "$work/first") <(cat -n "$work/second") | awk '/^[<>]/ { print $2 - 1 }' | sort -u)
+    ;;
+  farewell)
+    # The 40 x 25 text screen stands centred: here from column 30, row 7 (0-based).
+    start_shell
+    start_show
+    wait_for 40 sh -c "tmux -L '$socket' capture-pane -p -t show | grep -q 'Thanks for watching this intro'" ||
+      fail "no farewell text"
+    capture > "$work/farewell"
+    want_column=$(((columns - 40) / 2))
+    want_row=$(((rows - 25) / 2))
+    first=$(sed -n "$((want_row + 1))p" "$work/farewell")
+    second=$(sed -n "$((want_row + 2))p" "$work/farewell")
+    [ "$first" = "$(printf '%*s%s' "$want_column" '' 'Thanks for watching this intro')" ] ||
+      fail "first farewell line not at row $want_row, column $want_column: '$first'"
+    [ "$second" = "$(printf '%*s%s' "$want_column" '' 'and wasting 1 minute of your time.')" ] ||
+      fail "second farewell line not at row $((want_row + 1)), column $want_column: '$second'"
+    [ "$(grep -c . "$work/farewell")" = 2 ] || fail "the text screen shows more than the two lines"
+    ;;
+  end)
+    start_shell
+    start_show
+    check_restored 0
+    ;;
+  signal-*)
+    signal=${case_name#signal-}
+    start_shell
+    start_show
+    sleep 2
+    if [ "$signal" = INT ]; then
+      tm send-keys -t show C-c
+    else
+      show_pid=$(pgrep -P "$(pane '#{pane_pid}')") || fail "no show process under the shell"
+      kill -s "$signal" "$show_pid" || fail "could not send SIG$signal to $show_pid"
+    fi
+    check_restored $((128 + $(kill -l "$signal")))
+    ;;
+  suspend)
+    start_shell
+    start_show
+    sleep 2
+    tm send-keys -t show C-z
+    wait_for 10 at_prompt || fail "Ctrl+Z did not hand the terminal back"
+    out_of_show || fail "Ctrl+Z did not leave the alternate screen"
+    [ "$(pane '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden while suspended"
+    type_line "stty -g > $work/stty-suspended"
+    wait_for 10 file_written "$work/stty-suspended" || fail "the shell did not answer while suspended"
+    cmp -s "$work/stty-before" "$work/stty-suspended" || fail "terminal modes changed while suspended"
+    type_line "fg"
+    wait_for 10 in_show || fail "fg did not enter the alternate screen again"
+    wait_for 5 sh -c "[ -n \"\$(tmux -L '$socket' capture-pane -p -e -t show | tr -d ' \n')\" ]" ||
+      fail "the picture was not drawn again after fg"
+    check_restored 0
+    ;;
+  resize)
+    start_shell
+    start_show
+    sleep 5  # into the countdown: the logo at x 100 to 227, y 40 to 55, the digits at y 96 to 103
+    columns=60
+    rows=30
+    tm resize-window -t show -x "$columns" -y "$rows"
+    # Fitted again, the picture is 60 x 23 cells from row 3, the logo's left edge at column 19 on
+    # rows 7 to 9. Left as it was (100 x 38 from row 1), the logo would start at column 31. Solid
+    # colour is drawn as blanks, so the colour changes of a capture with escapes tell where it is.
+    picture_refitted() {
+      read -r top left < <(capture -e | awk '
+        /\033/ { if (top == "") top = NR - 1
+                  if (NR - 1 >= 6 && NR - 1 <= 10) { edge = index($0, "\033") - 1; if (left == "" || edge < left) left = edge } }
+        END { print top, left }')
+      [ -n "$left" ] && [ "$top" -eq 3 ] && [ "$left" -ge 17 ] && [ "$left" -le 21 ]
+    }
+    wait_for 10 picture_refitted || fail "picture not fitted to the pane: from row $top, logo from column $left"
+    [ "$(capture | awk '{ print length }' | sort -n | tail -1)" -le "$columns" ] || fail "a line is wider than the pane"
+    check_restored 0
+    ;;
+  not-a-terminal)
+    for host in best terminal; do
+      status=0
+      "$intro" --host "$host" --speed 100 > "$work/out" 2> "$work/err" < /dev/null || status=$?
+      [ "$status" -ne 0 ] || fail "--host $host: exit status 0 without a terminal"
+      [ ! -s "$work/out" ] || fail "--host $host: wrote to standard output: $(head -c 200 "$work/out")"
+      grep -q 'not a terminal' "$work/err" || fail "--host $host: no clear message: $(cat "$work/err")"
+    done
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "ok ($case_name)"
