@@ -15,13 +15,14 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class HostChoice { best, headless };
+enum class HostChoice { best, window, headless };
 
 struct Options {
   HostChoice host = HostChoice::best;
   double speed = 1.0;                     // live hosts: how many times faster than real time
   double pace_us = 130.0;                 // show time one pixel read of an effect takes
   std::optional<Cycles> clock_start;      // cycles since midnight; the local time when unset
+  bool fullscreen = false;                // window host: start on the whole screen
   bool help = false;
   bool version = false;
 };

@@ -1,9 +1,11 @@
 #include "app/run_host.h"
 
 #include <cstdio>
+#include <string>
 
 #include "host/headless/headless_presenter.h"
 #include "host/local_time.h"
+#include "host/window/window_host.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -24,19 +26,35 @@ int run_headless(const Options& options) {
   return 0;
 }
 
+int cannot_show(const std::string& reason) {
+  std::fprintf(stderr,
+               "intro: cannot show the show here: %s.\n"
+               "Options that work without a desktop: --headless (runs the whole show on a virtual "
+               "clock), --host terminal (shows it in a terminal).\n",
+               reason.c_str());
+  return 1;
+}
+
+// The window where a desktop takes one; otherwise says what would work.
+int run_window(const Options& options) {
+  try {
+    return run_in_window(settings_of(options), WindowSettings{options.speed, options.fullscreen});
+  } catch (const WindowUnavailable& error) {
+    return cannot_show(error.what());
+  }
+}
+
 }  // namespace
 
 int run_host(const Options& options) {
   switch (options.host) {
     case HostChoice::headless:
       return run_headless(options);
-    case HostChoice::best:
+    case HostChoice::window:
+    case HostChoice::best:  // the window, where a desktop takes one
       break;
   }
-  std::fprintf(stderr,
-               "intro: no live host (window or terminal) is built into this program yet; "
-               "use --headless to run the show on the virtual clock\n");
-  return 1;
+  return run_window(options);
 }
 
 }  // namespace intro

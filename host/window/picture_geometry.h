@@ -1,0 +1,28 @@
+#pragma once
+
+namespace intro {
+
+struct Size {
+  int width = 0, height = 0;
+  friend bool operator==(Size, Size) = default;
+};
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(Rect, Rect) = default;
+};
+
+// The window's first size on a desktop whose usable area is `usable`: the largest whole multiple
+// of 320 x 240 that leaves a margin around it, at least 960 x 720 where that fits at all, and
+// otherwise the largest 4:3 size that fits.
+Size initial_window_size(Size usable);
+
+// The largest 4:3 rectangle centred in `output`; the rest of the output is the black letterbox.
+Rect picture_rect(Size output);
+
+// The size of the sharp intermediate image: `frame` enlarged by whole factors, each the smallest
+// that reaches `picture` on its axis, so that the smooth final scale only ever shrinks a little
+// and never smears a whole pixel. `largest` bounds it (the renderer's largest texture).
+Size prescaled_size(Size frame, Size picture, Size largest);
+
+}  // namespace intro
