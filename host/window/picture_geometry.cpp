@@ -17,12 +17,6 @@ Size largest_4_3_in(Size area) {
   return {area.height * aspect_w / aspect_h, area.height};
 }
 
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
-
-int whole_factor(int frame, int picture, int largest) {
-  const int wanted = std::max(1, ceil_div(picture, frame));
-  return std::max(1, std::min(wanted, largest / frame));
-}
 }  // namespace
 
 Size initial_window_size(Size usable) {
@@ -40,11 +34,6 @@ Rect picture_rect(Size output) {
   const Size size = largest_4_3_in(output);
   return {(output.width - size.width) / 2, (output.height - size.height) / 2, size.width,
           size.height};
-}
-
-Size prescaled_size(Size frame, Size picture, Size largest) {
-  return {frame.width * whole_factor(frame.width, picture.width, largest.width),
-          frame.height * whole_factor(frame.height, picture.height, largest.height)};
 }
 
 }  // namespace intro

@@ -7,8 +7,10 @@ struct Size {
   friend bool operator==(Size, Size) = default;
 };
 
+// A rectangle of pixels: columns x to x + width - 1, rows y to y + height - 1.
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
   friend bool operator==(Rect, Rect) = default;
 };
 
@@ -19,10 +21,5 @@ Size initial_window_size(Size usable);
 
 // The largest 4:3 rectangle centred in `output`; the rest of the output is the black letterbox.
 Rect picture_rect(Size output);
-
-// The size of the sharp intermediate image: `frame` enlarged by whole factors, each the smallest
-// that reaches `picture` on its axis, so that the smooth final scale only ever shrinks a little
-// and never smears a whole pixel. `largest` bounds it (the renderer's largest texture).
-Size prescaled_size(Size frame, Size picture, Size largest);
 
 }  // namespace intro

@@ -6,8 +6,9 @@
 namespace intro {
 
 struct WindowSettings {
-  double speed = 1.0;       // how many times faster than real time the show runs
-  bool fullscreen = false;  // start on the whole screen instead of in a window
+  double speed = 1.0;               // how many times faster than real time the show runs
+  bool fullscreen = false;          // start on the whole screen instead of in a window
+  bool report_first_frame = false;  // print on stderr when the first frame was presented
 };
 
 // No window can be opened here; the message says why.
