@@ -146,6 +146,28 @@ TEST_F(WindowTest, ends_promptly_mid_show_with_the_exit_code_of_the_way_it_was_s
   }
 }
 
+TEST(Window, options_pick_the_window_and_fullscreen) {
+  struct Case {
+    std::vector<std::string_view> args;
+    HostChoice host;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{}, HostChoice::best, false},
+      {{"--host", "window"}, HostChoice::window, false},
+      {{"--host=window", "--fullscreen"}, HostChoice::window, true},
+      {{"--fullscreen", "--headless"}, HostChoice::headless, true},
+  };
+  for (const Case& c : cases) {
+    const Options options = parse_options(c.args);
+    EXPECT_EQ(options.host, c.host);
+    EXPECT_EQ(options.fullscreen, c.fullscreen);
+  }
+  for (const std::vector<std::string_view>& bad :
+       {std::vector<std::string_view>{"--host", "windows"}, {"--fullscreen=yes"}, {"--host"}})
+    EXPECT_THROW(parse_options(bad), UsageError) << bad.front();
+}
+
 TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {
   const std::string err = ::testing::TempDir() + "intro-no-desktop-" + std::to_string(getpid()) + ".err";
   ChildSetup setup;

@@ -73,15 +73,18 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings, const StopSigna
       pacer_(settings.speed) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals tells SIGINT from SIGTERM
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // The window's own pixels, sent rectangle by rectangle (shared memory on X11). SDL would
-  // otherwise put a renderer behind them that redraws the whole window for every small change,
-  // which a software rasteriser pays for in full.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) unavailable("cannot start SDL's video");
-  if (!shows_on_a_desktop(SDL_GetCurrentVideoDriver())) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!shows_on_a_desktop(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw WindowUnavailable("SDL found no desktop to open a window on");
   }
+  // On X11 the window's own pixels go to the server rectangle by rectangle, in shared memory.
+  // SDL would otherwise put a renderer behind them that redraws the whole window for every
+  // small change, which a software rasteriser (a desktop without a GPU, or Xvfb) pays for in
+  // full. Where a renderer is the only way (Wayland), it waits for the display's refresh.
+  if (std::string_view(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   const Size size = initial_window_size(usable_desktop());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
