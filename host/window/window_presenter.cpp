@@ -92,8 +92,10 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings, const StopSigna
                              size.width, size.height, flags);
   if (!window_) unavailable("cannot open a window");
   if (!SDL_GetWindowSurface(window_)) {
+    const WindowUnavailable refusal(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_DestroyWindow(window_);
-    unavailable("cannot draw in the window");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw refusal;
   }
   refresh_interval_ = refresh_interval_of(window_);
   present(Display{});  // the display as found: black
