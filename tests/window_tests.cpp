@@ -71,7 +71,7 @@ class WindowTest : public ::testing::Test {
     std::vector<std::string> argv{INTRO_PROGRAM, "--clock-start", clock_start};
     argv.insert(argv.end(), options.begin(), options.end());
     ChildSetup setup;
-    setup.set_env = {{"DISPLAY", server_->name()}};
+    setup.set_env = {{"DISPLAY", server_->name()}, {"LSAN_OPTIONS", "suppressions=" INTRO_LSAN_SUPPRESSIONS}};
     setup.unset_env = {"WAYLAND_DISPLAY"};
     return std::make_unique<ChildProcess>(argv, setup);
   }

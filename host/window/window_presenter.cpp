@@ -105,7 +105,7 @@ WindowPresenter::WindowPresenter(const WindowSettings& settings, const StopSigna
 WindowPresenter::~WindowPresenter() {
   free_surface(picture_);
   SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
 }
 
 void WindowPresenter::show_until(const Display& display, Cycles until) {
