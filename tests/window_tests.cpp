@@ -47,16 +47,32 @@ ExpectedScreens expected_screens() {
   return {render_frame(title.value()), render_frame(credits.value()), render_frame(farewell.value())};
 }
 
+// Where the 4:3 picture lies in a window: all of a 4:3 window, or centred between black bars.
+struct Area {
+  int x, y, width, height;
+  bool holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+Area picture_area(int width, int height) {
+  if (width * 3 > height * 4) return {(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
+  return {0, (height - width * 3 / 4) / 2, width, width * 3 / 4};
+}
+
 // How many of the frame's pixels the screenshot shows in another colour than the palette gives,
-// looking at the centre of each pixel's place in a picture that fills the (4:3) window.
+// looking at the centre of each pixel's place in the picture, and how many letterbox pixels are
+// not black.
 int mismatches(const Screenshot& shot, const Frame& frame) {
+  const Area picture = picture_area(shot.width, shot.height);
   int wrong = 0;
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x) {
-      const int sx = static_cast<int>((x + 0.5) * shot.width / frame.width);
-      const int sy = static_cast<int>((y + 0.5) * shot.height / frame.height);
+      const int sx = picture.x + static_cast<int>((x + 0.5) * picture.width / frame.width);
+      const int sy = picture.y + static_cast<int>((y + 0.5) * picture.height / frame.height);
       if (!(shot.at(sx, sy) == palette_rgb(frame.at(x, y)))) ++wrong;
     }
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (!picture.holds(x, y) && !(shot.at(x, y) == Rgb8{0, 0, 0})) ++wrong;
   return wrong;
 }
 
@@ -65,6 +81,15 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     server_ = std::make_unique<XServer>();
     client_ = std::make_unique<XClient>(server_->name());
+  }
+
+  // A window manager, for the tests that need one: only it grants a window the whole screen.
+  void start_window_manager() {
+    server_->start_window_manager();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!client_->has_window_manager() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client_->has_window_manager()) << "openbox did not start";
   }
 
   std::unique_ptr<ChildProcess> start_intro(const std::vector<std::string>& options) {
@@ -86,11 +111,16 @@ class WindowTest : public ::testing::Test {
   }
 
   // Looks at the window until it shows `frame` or `limit` has passed; the fewest wrong pixels seen.
-  int fewest_mismatches(Window window, const Frame& frame, std::chrono::milliseconds limit) {
+  // With `size`, only a window of that size counts.
+  int fewest_mismatches(Window window, const Frame& frame, std::chrono::milliseconds limit,
+                        std::optional<std::pair<int, int>> size = std::nullopt) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int fewest = frame.width * frame.height;
-    while (fewest > 0 && std::chrono::steady_clock::now() < deadline)
-      if (const auto shot = client_->screenshot(window)) fewest = std::min(fewest, mismatches(*shot, frame));
+    while (fewest > 0 && std::chrono::steady_clock::now() < deadline) {
+      const auto shot = client_->screenshot(window);
+      if (shot && (!size || *size == std::pair{shot->width, shot->height}))
+        fewest = std::min(fewest, mismatches(*shot, frame));
+    }
     return fewest;
   }
 
@@ -117,6 +147,24 @@ TEST_F(WindowTest, opens_at_4_3_shows_the_core_screens_and_closes_at_the_end) {
 
   EXPECT_EQ(intro->wait_for_exit(5s), std::optional<int>(0));
   EXPECT_FALSE(client_->visible_window("intro"));
+}
+
+TEST_F(WindowTest, fullscreen_letterboxes_the_picture_and_F11_brings_the_window_back) {
+  ASSERT_NO_FATAL_FAILURE(start_window_manager());
+  const ExpectedScreens expected = expected_screens();
+  auto intro = start_intro({"--speed", "4", "--fullscreen"});
+  const auto window = wait_for_window(5s);
+  ASSERT_TRUE(window);
+  // The window manager may take a moment to grant the whole screen (1920 x 1080 here).
+  EXPECT_EQ(fewest_mismatches(*window, expected.title, 4s, std::pair{1920, 1080}), 0)
+      << "the title, fullscreen";
+
+  client_->press_key(*window, XK_F11);
+  EXPECT_EQ(fewest_mismatches(*window, expected.credits, 6s), 0) << "the credits, in a window";
+  const auto windowed = client_->screenshot(*window);
+  ASSERT_TRUE(windowed);
+  EXPECT_EQ(windowed->width * 3, windowed->height * 4);
+  EXPECT_LT(windowed->width, 1920);
 }
 
 // Ways the desktop ends the show, and the exit code each gives.

@@ -43,17 +43,35 @@ class XServer {
     name_ = ":" + number;
   }
   ~XServer() {
+    if (window_manager_ > 0) {
+      kill(window_manager_, SIGTERM);
+      waitpid(window_manager_, nullptr, 0);
+    }
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
+  // Starts a window manager on it (openbox), for what only a window manager grants: fullscreen.
+  void start_window_manager() {
+    window_manager_ = fork();
+    if (window_manager_ == 0) {
+      setenv("DISPLAY", name_.c_str(), 1);
+      const int quiet = open("/dev/null", O_WRONLY);  // its notes on missing menus
+      dup2(quiet, STDERR_FILENO);
+      dup2(quiet, STDOUT_FILENO);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
   // The value of DISPLAY that names it.
   const std::string& name() const { return name_; }
 
  private:
   pid_t pid_ = -1;
+  pid_t window_manager_ = -1;
   std::string name_;
 };
 
@@ -75,25 +93,24 @@ class XClient {
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
 
-  // The top-level window showing on screen with this title, if there is one.
+  // The window showing on screen with this title, if there is one; with a window manager it
+  // sits inside the manager's frame.
   std::optional<Window> visible_window(const std::string& title) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::optional<Window> found;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-      return found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      XWindowAttributes attributes{};
-      if (XFetchName(display_, children[i], &name) && name) {
-        if (title == name && XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-          found = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
+    return visible_window_under(DefaultRootWindow(display_), title);
+  }
+
+  // Whether a window manager has announced itself.
+  bool has_window_manager() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                          AnyPropertyType, &type, &format, &count, &after,
+                                          &data) == Success &&
+                       count > 0;
+    if (data) XFree(data);
     return found;
   }
 
@@ -144,6 +161,28 @@ class XClient {
   }
 
  private:
+  std::optional<Window> visible_window_under(Window parent_window, const std::string& title) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::optional<Window> found;
+    if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+          attributes.map_state != IsViewable)
+        continue;
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) && name) {
+        if (title == name) found = children[i];
+        XFree(name);
+      }
+      if (!found) found = visible_window_under(children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
   static std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     int shift = 0;
     while (mask && !(mask & 1)) mask >>= 1, ++shift;
