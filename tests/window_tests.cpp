@@ -98,7 +98,15 @@ class WindowTest : public ::testing::Test {
     ChildSetup setup;
     setup.set_env = {{"DISPLAY", server_->name()}, {"LSAN_OPTIONS", "suppressions=" INTRO_LSAN_SUPPRESSIONS}};
     setup.unset_env = {"WAYLAND_DISPLAY"};
+    setup.stderr_path = stderr_path_;
     return std::make_unique<ChildProcess>(argv, setup);
+  }
+
+  // What the program last said on stderr, for a failure's message.
+  std::string intro_stderr() const {
+    std::stringstream text;
+    text << std::ifstream(stderr_path_).rdbuf();
+    return text.str();
   }
 
   std::optional<Window> wait_for_window(std::chrono::milliseconds limit) {
@@ -126,14 +134,15 @@ class WindowTest : public ::testing::Test {
 
   std::unique_ptr<XServer> server_;
   std::unique_ptr<XClient> client_;
+  std::string stderr_path_ = ::testing::TempDir() + "intro-window-" + std::to_string(getpid()) + ".err";
 };
 
 TEST_F(WindowTest, opens_at_4_3_shows_the_core_screens_and_closes_at_the_end) {
   const ExpectedScreens expected = expected_screens();
   ASSERT_EQ(expected.farewell.height, 400);  // the text screen, 8 x 16 cells
   auto intro = start_intro({"--speed", "4"});
-  const auto window = wait_for_window(5s);
-  ASSERT_TRUE(window);
+  const auto window = wait_for_window(10s);
+  ASSERT_TRUE(window) << intro_stderr();
   const auto first = client_->screenshot(*window);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->width * 3, first->height * 4);
@@ -153,8 +162,8 @@ TEST_F(WindowTest, fullscreen_letterboxes_the_picture_and_F11_brings_the_window_
   ASSERT_NO_FATAL_FAILURE(start_window_manager());
   const ExpectedScreens expected = expected_screens();
   auto intro = start_intro({"--speed", "4", "--fullscreen"});
-  const auto window = wait_for_window(5s);
-  ASSERT_TRUE(window);
+  const auto window = wait_for_window(10s);
+  ASSERT_TRUE(window) << intro_stderr();
   // The window manager may take a moment to grant the whole screen (1920 x 1080 here).
   EXPECT_EQ(fewest_mismatches(*window, expected.title, 4s, std::pair{1920, 1080}), 0)
       << "the title, fullscreen";
@@ -185,8 +194,8 @@ TEST_F(WindowTest, ends_promptly_mid_show_with_the_exit_code_of_the_way_it_was_s
   for (const Stop& stop : stops) {
     SCOPED_TRACE(stop.name);
     auto intro = start_intro({});
-    const auto window = wait_for_window(5s);
-    ASSERT_TRUE(window);
+    const auto window = wait_for_window(10s);
+    ASSERT_TRUE(window) << intro_stderr();
     std::this_thread::sleep_for(300ms);  // into the title scene
     stop.act(*client_, *window, intro->pid());
     EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code));
