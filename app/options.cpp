@@ -43,14 +43,15 @@ double parse_number(std::string_view option, std::string_view value) {
 
 HostChoice parse_host(std::string_view value) {
   if (value == "best") return HostChoice::best;
+  if (value == "window") return HostChoice::window;
   if (value == "headless") return HostChoice::headless;
   if (value == "terminal") return HostChoice::terminal;
-  bad_value("host", value, "expected best, headless or terminal");
+  bad_value("host", value, "expected best, window, terminal or headless");
 }
 
 const std::vector<OptionSpec>& option_specs() {
   static const std::vector<OptionSpec> specs = {
-      {"host", "NAME", "show the show on host NAME: best (the default: the best one available), headless or terminal",
+      {"host", "NAME", "show the show on host NAME: best (the default: a window where a desktop is, else the terminal), window, terminal or headless",
        [](Options& o, std::string_view v) { o.host = parse_host(v); }},
       {"headless", "", "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit 0",
        [](Options& o, std::string_view) { o.host = HostChoice::headless; }},
@@ -62,6 +63,8 @@ const std::vector<OptionSpec>& option_specs() {
          if (!method) bad_value("terminal-draw", v, "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
          o.terminal_draw = *method;
        }},
+      {"fullscreen", "", "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
+       [](Options& o, std::string_view) { o.fullscreen = true; }},
       {"speed", "N", "run a live host's clock N times faster than real time (N > 0, default 1)",
        [](Options& o, std::string_view v) {
          o.speed = parse_number("speed", v);
@@ -197,7 +200,8 @@ std::string usage_text() {
     text += spec.help;
     text += '\n';
   }
-  text += "\nExit status: 0 at the end of the show, 1 after a run-time error, 2 after a bad option.\n";
+  text += "\nExit status: 0 at the end of the show or when the window is closed, 1 after a run-time error or\n"
+      "when the show cannot be shown, 2 after a bad option, 130 after Ctrl+C (SIGINT), 143 after SIGTERM.\n";
   return text;
 }
 

@@ -16,7 +16,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class HostChoice { best, headless, terminal };
+enum class HostChoice { best, window, terminal, headless };
 
 struct Options {
   HostChoice host = HostChoice::best;
@@ -34,6 +34,7 @@ struct Options {
   static constexpr int largest_scale = 10;
 
   DrawMethod terminal_draw = DrawMethod::automatic;  // how the terminal host draws the picture
+  bool fullscreen = false;                // window host: start on the whole screen
   bool help = false;
   bool version = false;
 };

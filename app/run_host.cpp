@@ -3,16 +3,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/show_settings.h"
 #include "host/headless/headless_presenter.h"
 #include "host/recorder/recorder.h"
 #include "host/terminal/run_terminal.h"
+#include "host/window/window_host.h"
 #include "intro/show.h"
 
 namespace intro {
 
 namespace {
+
+constexpr int exit_no_host = 1;
 
 int run_headless(const Options& options) {
   HeadlessPresenter presenter;
@@ -25,16 +29,47 @@ PictureSize picture_size_of(const Options& options) {
   return options.raw_size ? raw_picture_size() : scaled_picture_size(options.scale);
 }
 
-constexpr int exit_no_host = 1;
+// Says why the show cannot be seen here and what would work instead.
+int cannot_show(const std::string& reason) {
+  std::fprintf(stderr,
+               "intro: cannot show the show here: %s.\n"
+               "Options that work anyway: --headless (runs the whole show on a virtual clock), "
+               "--record FILE.gif (records it), --host terminal (shows it in a terminal, run from one), "
+               "--host window (shows it in a window, on a desktop).\n",
+               reason.c_str());
+  return exit_no_host;
+}
+
+bool terminal_available() { return isatty(STDOUT_FILENO) == 1; }
 
 int run_in_terminal(const Options& options) {
-  if (!isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr,
-                 "intro: standard output is not a terminal, so the terminal host cannot show the show; "
-                 "run it in a terminal, or use --headless to run it on the virtual clock\n");
-    return exit_no_host;
-  }
+  if (!terminal_available()) return cannot_show("standard output is not a terminal");
   return run_terminal(settings_of(options), options.terminal_draw, options.speed);
+}
+
+WindowSettings window_settings_of(const Options& options) {
+  WindowSettings settings;
+  settings.speed = options.speed;
+  settings.fullscreen = options.fullscreen;
+  return settings;
+}
+
+int run_window(const Options& options) {
+  try {
+    return run_in_window(settings_of(options), window_settings_of(options));
+  } catch (const WindowUnavailable& error) {
+    return cannot_show(error.what());
+  }
+}
+
+// A window where a desktop takes one, else the terminal we were started from.
+int run_best(const Options& options) {
+  try {
+    return run_in_window(settings_of(options), window_settings_of(options));
+  } catch (const WindowUnavailable& error) {
+    if (terminal_available()) return run_terminal(settings_of(options), options.terminal_draw, options.speed);
+    return cannot_show(std::string(error.what()) + ", and standard output is not a terminal");
+  }
 }
 
 }  // namespace
@@ -52,12 +87,14 @@ int run_host(const Options& options) {
   switch (options.host) {
     case HostChoice::headless:
       return run_headless(options);
+    case HostChoice::window:
+      return run_window(options);
     case HostChoice::terminal:
-    case HostChoice::best:
-      // Without a window display the terminal is the best there is.
       return run_in_terminal(options);
+    case HostChoice::best:
+      break;
   }
-  return exit_no_host;
+  return run_best(options);
 }
 
 }  // namespace intro

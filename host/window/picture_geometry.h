@@ -1,0 +1,25 @@
+#pragma once
+
+namespace intro {
+
+struct Size {
+  int width = 0, height = 0;
+  friend bool operator==(Size, Size) = default;
+};
+
+// A rectangle of pixels: columns x to x + width - 1, rows y to y + height - 1.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(Rect, Rect) = default;
+};
+
+// The window's first size on a desktop whose usable area is `usable`: the largest whole multiple
+// of 320 x 240 that leaves a margin around it, at least 960 x 720 where that fits at all, and
+// otherwise the largest 4:3 size that fits.
+Size initial_window_size(Size usable);
+
+// The largest 4:3 rectangle centred in `output`; the rest of the output is the black letterbox.
+Rect picture_rect(Size output);
+
+}  // namespace intro

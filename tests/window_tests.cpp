@@ -1,0 +1,245 @@
+// The window host under a real X server: what the window shows, compared with the core's own
+// screens, and how it ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "app/options.h"
+#include "display/frame.h"
+#include "display/palette.h"
+#include "host/headless/headless_presenter.h"
+#include "intro/show.h"
+#include "child_process.h"
+#include "x_server.h"  // last: Xlib's macros would clash with the headers above
+
+namespace intro {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::ChildSetup;
+using testing::Screenshot;
+using testing::XClient;
+using testing::XServer;
+
+constexpr const char* clock_start = "12:00:00";
+
+// The core's screens at chosen show times, from the same show on the virtual host.
+struct ExpectedScreens {
+  Frame title, credits, farewell;
+};
+
+ExpectedScreens expected_screens() {
+  std::optional<Display> title, credits, farewell;
+  HeadlessPresenter presenter([&](const Display& display, Cycles, Cycles until) {
+    // The first stretch that ends after a moment is the one that shows it.
+    if (!title && until > cycles_of_seconds(3.0)) title = display;
+    if (!credits && until > cycles_of_seconds(9.0)) credits = display;
+    if (display.kind() == ScreenKind::text) farewell = display;
+  });
+  ShowSettings settings;
+  settings.start_of_day = parse_time_of_day(clock_start);
+  run_show(presenter, settings);
+  return {render_frame(title.value()), render_frame(credits.value()), render_frame(farewell.value())};
+}
+
+// Where the 4:3 picture lies in a window: all of a 4:3 window, or centred between black bars.
+struct Area {
+  int x, y, width, height;
+  bool holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
+Area picture_area(int width, int height) {
+  if (width * 3 > height * 4) return {(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
+  return {0, (height - width * 3 / 4) / 2, width, width * 3 / 4};
+}
+
+// How many of the frame's pixels the screenshot shows in another colour than the palette gives,
+// looking at the centre of each pixel's place in the picture, and how many letterbox pixels are
+// not black.
+int mismatches(const Screenshot& shot, const Frame& frame) {
+  const Area picture = picture_area(shot.width, shot.height);
+  int wrong = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const int sx = picture.x + static_cast<int>((x + 0.5) * picture.width / frame.width);
+      const int sy = picture.y + static_cast<int>((y + 0.5) * picture.height / frame.height);
+      if (!(shot.at(sx, sy) == palette_rgb(frame.at(x, y)))) ++wrong;
+    }
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      if (!picture.holds(x, y) && !(shot.at(x, y) == Rgb8{0, 0, 0})) ++wrong;
+  return wrong;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<XServer>();
+    client_ = std::make_unique<XClient>(server_->name());
+  }
+
+  // A window manager, for the tests that need one: only it grants a window the whole screen.
+  void start_window_manager() {
+    server_->start_window_manager();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!client_->has_window_manager() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(client_->has_window_manager()) << "openbox did not start";
+  }
+
+  std::unique_ptr<ChildProcess> start_intro(const std::vector<std::string>& options) {
+    std::vector<std::string> argv{INTRO_PROGRAM, "--clock-start", clock_start};
+    argv.insert(argv.end(), options.begin(), options.end());
+    ChildSetup setup;
+    setup.set_env = {{"DISPLAY", server_->name()}, {"LSAN_OPTIONS", "suppressions=" INTRO_LSAN_SUPPRESSIONS}};
+    setup.unset_env = {"WAYLAND_DISPLAY"};
+    setup.stderr_path = stderr_path_;
+    return std::make_unique<ChildProcess>(argv, setup);
+  }
+
+  // What the program last said on stderr, for a failure's message.
+  std::string intro_stderr() const {
+    std::stringstream text;
+    text << std::ifstream(stderr_path_).rdbuf();
+    return text.str();
+  }
+
+  std::optional<Window> wait_for_window(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto window = client_->visible_window("intro")) return window;
+      std::this_thread::sleep_for(5ms);
+    }
+    return std::nullopt;
+  }
+
+  // Looks at the window until it shows `frame` or `limit` has passed; the fewest wrong pixels seen.
+  // With `size`, only a window of that size counts.
+  int fewest_mismatches(Window window, const Frame& frame, std::chrono::milliseconds limit,
+                        std::optional<std::pair<int, int>> size = std::nullopt) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int fewest = frame.width * frame.height;
+    while (fewest > 0 && std::chrono::steady_clock::now() < deadline) {
+      const auto shot = client_->screenshot(window);
+      if (shot && (!size || *size == std::pair{shot->width, shot->height}))
+        fewest = std::min(fewest, mismatches(*shot, frame));
+    }
+    return fewest;
+  }
+
+  std::unique_ptr<XServer> server_;
+  std::unique_ptr<XClient> client_;
+  std::string stderr_path_ = ::testing::TempDir() + "intro-window-" + std::to_string(getpid()) + ".err";
+};
+
+TEST_F(WindowTest, opens_at_4_3_shows_the_core_screens_and_closes_at_the_end) {
+  const ExpectedScreens expected = expected_screens();
+  ASSERT_EQ(expected.farewell.height, 400);  // the text screen, 8 x 16 cells
+  auto intro = start_intro({"--speed", "4"});
+  const auto window = wait_for_window(10s);
+  ASSERT_TRUE(window) << intro_stderr();
+  const auto first = client_->screenshot(*window);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width * 3, first->height * 4);
+  EXPECT_GE(first->width, 960);
+  EXPECT_LE(first->height, 1080);
+
+  // At speed 4 each pause lasts 1.25 s of wall time.
+  EXPECT_EQ(fewest_mismatches(*window, expected.title, 4s), 0) << "the title pause";
+  EXPECT_EQ(fewest_mismatches(*window, expected.credits, 6s), 0) << "the credits pause";
+  EXPECT_EQ(fewest_mismatches(*window, expected.farewell, 25s), 0) << "the farewell";
+
+  EXPECT_EQ(intro->wait_for_exit(5s), std::optional<int>(0));
+  EXPECT_FALSE(client_->visible_window("intro"));
+}
+
+TEST_F(WindowTest, fullscreen_letterboxes_the_picture_and_F11_brings_the_window_back) {
+  ASSERT_NO_FATAL_FAILURE(start_window_manager());
+  const ExpectedScreens expected = expected_screens();
+  auto intro = start_intro({"--speed", "4", "--fullscreen"});
+  const auto window = wait_for_window(10s);
+  ASSERT_TRUE(window) << intro_stderr();
+  // The window manager may take a moment to grant the whole screen (1920 x 1080 here).
+  EXPECT_EQ(fewest_mismatches(*window, expected.title, 4s, std::pair{1920, 1080}), 0)
+      << "the title, fullscreen";
+
+  client_->press_key(*window, XK_F11);
+  EXPECT_EQ(fewest_mismatches(*window, expected.credits, 6s), 0) << "the credits, in a window";
+  const auto windowed = client_->screenshot(*window);
+  ASSERT_TRUE(windowed);
+  EXPECT_EQ(windowed->width * 3, windowed->height * 4);
+  EXPECT_LT(windowed->width, 1920);
+}
+
+// Ways the desktop ends the show, and the exit code each gives.
+struct Stop {
+  const char* name;
+  void (*act)(XClient& client, Window window, pid_t intro);
+  int exit_code;
+};
+
+const Stop stops[] = {
+    {"close button", [](XClient& c, Window w, pid_t) { c.close(w); }, 0},
+    {"Esc", [](XClient& c, Window w, pid_t) { c.press_key(w, XK_Escape); }, 0},
+    {"SIGINT", [](XClient&, Window, pid_t p) { kill(p, SIGINT); }, 130},
+    {"SIGTERM", [](XClient&, Window, pid_t p) { kill(p, SIGTERM); }, 143},
+};
+
+TEST_F(WindowTest, ends_promptly_mid_show_with_the_exit_code_of_the_way_it_was_stopped) {
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    auto intro = start_intro({});
+    const auto window = wait_for_window(10s);
+    ASSERT_TRUE(window) << intro_stderr();
+    std::this_thread::sleep_for(300ms);  // into the title scene
+    stop.act(*client_, *window, intro->pid());
+    EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code));
+    EXPECT_FALSE(client_->visible_window("intro"));
+  }
+}
+
+TEST(Window, options_pick_the_window_and_fullscreen) {
+  struct Case {
+    std::vector<std::string_view> args;
+    HostChoice host;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{}, HostChoice::best, false},
+      {{"--host", "window"}, HostChoice::window, false},
+      {{"--host=window", "--fullscreen"}, HostChoice::window, true},
+      {{"--fullscreen", "--headless"}, HostChoice::headless, true},
+  };
+  for (const Case& c : cases) {
+    const Options options = parse_options(c.args);
+    EXPECT_EQ(options.host, c.host);
+    EXPECT_EQ(options.fullscreen, c.fullscreen);
+  }
+  for (const std::vector<std::string_view>& bad :
+       {std::vector<std::string_view>{"--host", "windows"}, {"--fullscreen=yes"}, {"--host"}})
+    EXPECT_THROW(parse_options(bad), UsageError) << bad.front();
+}
+
+TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {
+  const std::string err = ::testing::TempDir() + "intro-no-desktop-" + std::to_string(getpid()) + ".err";
+  ChildSetup setup;
+  setup.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  setup.stdout_path = ::testing::TempDir() + "intro-no-desktop.out";
+  setup.stderr_path = err;
+  ChildProcess intro({INTRO_PROGRAM}, setup);
+  const auto code = intro.wait_for_exit(5s);
+  ASSERT_TRUE(code);
+  EXPECT_NE(*code, 0);
+  std::stringstream message;
+  message << std::ifstream(err).rdbuf();
+  EXPECT_NE(message.str().find("--headless"), std::string::npos) << message.str();
+  EXPECT_NE(message.str().find("--host terminal"), std::string::npos) << message.str();
+}
+
+}  // namespace
+}  // namespace intro

@@ -1,0 +1,195 @@
+#pragma once
+// A real X server for the window's tests (Xvfb, started here, so that no desktop is needed), and
+// a client that looks at its windows the way a viewer's desktop would: their size, their
+// pixels, and the close button.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "display/palette.h"
+
+namespace intro::testing {
+
+class XServer {
+ public:
+  XServer() {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(pipe_fds[0]);
+      const std::string fd = std::to_string(pipe_fds[1]);
+      const int quiet = open("/dev/null", O_WRONLY);  // its notes on busy display numbers
+      dup2(quiet, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipe_fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    name_ = ":" + number;
+  }
+  ~XServer() {
+    if (window_manager_ > 0) {
+      kill(window_manager_, SIGTERM);
+      waitpid(window_manager_, nullptr, 0);
+    }
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // Starts a window manager on it (openbox), for what only a window manager grants: fullscreen.
+  void start_window_manager() {
+    window_manager_ = fork();
+    if (window_manager_ == 0) {
+      setenv("DISPLAY", name_.c_str(), 1);
+      const int quiet = open("/dev/null", O_WRONLY);  // its notes on missing menus
+      dup2(quiet, STDERR_FILENO);
+      dup2(quiet, STDOUT_FILENO);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  // The value of DISPLAY that names it.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  pid_t window_manager_ = -1;
+  std::string name_;
+};
+
+// What the X server holds in a window, pixel for pixel.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<Rgb8> pixels;
+  Rgb8 at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    if (!display_) throw std::runtime_error("cannot connect to " + display);
+    // A window may go away between two requests; that is an answer, not a reason to exit.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  }
+  ~XClient() { XCloseDisplay(display_); }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  // The window showing on screen with this title, if there is one; with a window manager it
+  // sits inside the manager's frame.
+  std::optional<Window> visible_window(const std::string& title) {
+    return visible_window_under(DefaultRootWindow(display_), title);
+  }
+
+  // Whether a window manager has announced itself.
+  bool has_window_manager() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                          AnyPropertyType, &type, &format, &count, &after,
+                                          &data) == Success &&
+                       count > 0;
+    if (data) XFree(data);
+    return found;
+  }
+
+  std::optional<Screenshot> screenshot(Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes)) return std::nullopt;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    Screenshot shot{attributes.width, attributes.height, {}};
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width * shot.height));
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        shot.pixels.push_back({channel(p, image->red_mask), channel(p, image->green_mask),
+                               channel(p, image->blue_mask)});
+      }
+    XDestroyImage(image);
+    return shot;
+  }
+
+  // What a desktop's close button does: ask the window's owner to close it.
+  void close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  void press_key(Window window, KeySym key) {
+    for (const int type : {KeyPress, KeyRelease}) {
+      XEvent event{};
+      event.xkey.type = type;
+      event.xkey.display = display_;
+      event.xkey.window = window;
+      event.xkey.root = DefaultRootWindow(display_);
+      event.xkey.time = CurrentTime;
+      event.xkey.same_screen = True;
+      event.xkey.keycode = XKeysymToKeycode(display_, key);
+      XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display_);
+  }
+
+ private:
+  std::optional<Window> visible_window_under(Window parent_window, const std::string& title) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::optional<Window> found;
+    if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+          attributes.map_state != IsViewable)
+        continue;
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) && name) {
+        if (title == name) found = children[i];
+        XFree(name);
+      }
+      if (!found) found = visible_window_under(children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  static std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return static_cast<std::uint8_t>((pixel >> shift) & mask);
+  }
+
+  ::Display* display_;
+};
+
+}  // namespace intro::testing
