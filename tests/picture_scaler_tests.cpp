@@ -3,7 +3,7 @@
 #include <random>
 
 #include "display/palette.h"
-#include "host/window/frame_damage.h"
+#include "display/frame_change.h"
 #include "host/window/picture_scaler.h"
 
 namespace intro {
@@ -70,7 +70,7 @@ TEST(PictureScaler, redrawing_the_changed_region_equals_drawing_everything) {
       for (int j = y; j < std::min(y + h, 200); ++j)
         for (int i = x; i < std::min(x + w, 320); ++i)
           next.indices[static_cast<std::size_t>(j * 320 + i)] = static_cast<std::uint8_t>(random() % 256);
-      scaler.draw(next, palette, changed_region(frame, next), partial.data(), output.width);
+      scaler.draw(next, palette, changed_rect(frame, next), partial.data(), output.width);
       std::vector<std::uint32_t> whole(partial.size());
       scaler.draw(next, palette, {0, 0, 320, 200}, whole.data(), output.width);
       ASSERT_EQ(partial, whole) << output.width << " x " << output.height << ", round " << round;
@@ -108,13 +108,13 @@ TEST(PictureScaler, solid_pixels_show_the_palette_colour_exactly_and_the_letterb
 
 TEST(FrameDamage, bounds_exactly_the_pixels_that_differ) {
   Frame before{320, 200, std::vector<std::uint8_t>(320 * 200, 0)};
-  EXPECT_TRUE(changed_region(before, before).empty());
+  EXPECT_TRUE(changed_rect(before, before).empty());
   Frame after = before;
   after.indices[10 * 320 + 5] = 1;
   after.indices[12 * 320 + 300] = 2;
-  EXPECT_EQ(changed_region(before, after), (Rect{5, 10, 296, 3}));
+  EXPECT_EQ(changed_rect(before, after), (Rect{5, 10, 296, 3}));
   const Frame text{320, 400, std::vector<std::uint8_t>(320 * 400, 0)};
-  EXPECT_EQ(changed_region(before, text), (Rect{0, 0, 320, 400})) << "another screen is all new";
+  EXPECT_EQ(changed_rect(before, text), (Rect{0, 0, 320, 400})) << "another screen is all new";
 }
 
 TEST(PictureGeometry, the_window_opens_at_the_largest_comfortable_4_3_size) {

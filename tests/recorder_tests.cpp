@@ -108,10 +108,10 @@ TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_o
       // May be empty where the raw size drops the text screen's odd rows.
       const Rect rect = picture_rect(after, size, changed_rect(before, after));
       scale_into(after, size, rect, patch);
-      for (int y = rect.top; y < rect.bottom; ++y)
-        std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.left)],
-                    &patch[static_cast<std::size_t>((y - rect.top) * rect.width())],
-                    static_cast<std::size_t>(rect.width()));
+      for (int y = rect.y; y < rect.bottom(); ++y)
+        std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.x)],
+                    &patch[static_cast<std::size_t>((y - rect.y) * rect.width)],
+                    static_cast<std::size_t>(rect.width));
       ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << " from " << frame_height
                                           << " rows, round " << round;
     }

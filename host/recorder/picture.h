@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "display/frame.h"
+#include "display/frame_change.h"
+#include "display/rect.h"
 
 namespace intro {
 
@@ -19,19 +21,6 @@ PictureSize raw_picture_size();
 // 1.2N tall on average, in whole rows just below or above 1.2N (exactly 1.2N when N is a
 // multiple of 5); the text screen's 400 pixel rows 0.6N tall in the same way.
 PictureSize scaled_picture_size(int scale);
-
-// A half-open rectangle of pixels.
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool empty() const { return right <= left || bottom <= top; }
-  friend bool operator==(Rect, Rect) = default;
-};
-
-// The smallest rectangle outside which `after` equals `before`: all of `after` when their sizes
-// differ, empty when they are equal.
-Rect changed_rect(const Frame& before, const Frame& after);
 
 // The picture's pixels that show the frame's rectangle `r`.
 Rect picture_rect(const Frame& frame, PictureSize size, Rect r);

@@ -1,17 +1,11 @@
 #pragma once
+#include "display/rect.h"
 
 namespace intro {
 
 struct Size {
   int width = 0, height = 0;
   friend bool operator==(Size, Size) = default;
-};
-
-// A rectangle of pixels: columns x to x + width - 1, rows y to y + height - 1.
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
-  friend bool operator==(Rect, Rect) = default;
 };
 
 // The window's first size on a desktop whose usable area is `usable`: the largest whole multiple

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <thread>
 
-#include "host/window/frame_damage.h"
+#include "display/frame_change.h"
 
 namespace intro {
 
@@ -24,6 +24,10 @@ constexpr auto event_check_interval = std::chrono::milliseconds(5);
 // A wall clock this far behind the show means the process was stopped: carry on from here
 // instead of racing to catch up.
 constexpr auto stall_limit = std::chrono::milliseconds(250);
+// Where presenting costs more than a refresh (a slow machine, a huge window), the show would fall
+// behind its clock at every present. More than a refresh behind, it skips presents to catch up,
+// but still shows a picture this often.
+constexpr auto catch_up_present_gap = std::chrono::milliseconds(100);
 
 [[noreturn]] void unavailable(const char* what) {
   const std::string message = std::string(what) + ": " + SDL_GetError();
@@ -126,7 +130,9 @@ void WindowPresenter::wait_until(const Display& display, WallClock::time_point d
       handle_events();
       next_event_check_ = now + event_check_interval;
     }
-    if (now >= next_present_ && wants_present(display)) {
+    const bool behind = now > deadline + refresh_interval_;
+    const bool overdue = now >= next_present_ - refresh_interval_ + catch_up_present_gap;
+    if (now >= next_present_ && wants_present(display) && (!behind || overdue)) {
       present(display);
       now = WallClock::now();
     }
@@ -196,7 +202,7 @@ void WindowPresenter::present(const Display& display) {
   render_frame(display, rendered_);
   const bool whole = fit_to_window() || redraw_;
   const Rect changed = whole ? Rect{0, 0, rendered_.width, rendered_.height}
-                             : changed_region(presented_, rendered_);
+                             : changed_rect(presented_, rendered_);
   presented_changes_ = display.changes();
   redraw_ = false;
   if (changed.empty()) return;
