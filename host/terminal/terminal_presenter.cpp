@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/present_pacing.h"
 #include "host/terminal/text_cells.h"
 
 namespace intro {
@@ -19,6 +20,8 @@ constexpr std::string_view clear_screen_sequence = "\x1b[0m\x1b[2J";
 constexpr std::string_view delete_kitty_images = "\x1b_Ga=d\x1b\\";
 // Waits shorter than this are not worth a sleep; the next stretch makes up for them.
 constexpr auto shortest_sleep = std::chrono::milliseconds(4);
+// Behind the show's clock (a slow link), a frame every this many frame intervals.
+constexpr int catch_up_frame_gap = 3;
 
 const TermCell blank_cell{U' ', {}, {}};
 
@@ -70,7 +73,7 @@ void TerminalPresenter::show_until(const Display& display, Cycles until) {
     follow_terminal(until);
     auto now = Clock::now();
     const bool due = needs_frame(display);
-    if (due && now >= next_frame_) {
+    if (due && time_to_present(now, pacer_.wall_time_of(until), next_frame_, frame_interval_, catch_up_frame_gap)) {
       send_frame(display);
       next_frame_ = now + frame_interval_;
     }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "display/frame_change.h"
+#include "host/present_pacing.h"
 
 namespace intro {
 
@@ -24,10 +25,8 @@ constexpr auto event_check_interval = std::chrono::milliseconds(5);
 // A wall clock this far behind the show means the process was stopped: carry on from here
 // instead of racing to catch up.
 constexpr auto stall_limit = std::chrono::milliseconds(250);
-// Where presenting costs more than a refresh (a slow machine, a huge window), the show would fall
-// behind its clock at every present. More than a refresh behind, it skips presents to catch up,
-// but still shows a picture this often.
-constexpr auto catch_up_present_gap = std::chrono::milliseconds(100);
+// Behind the show's clock (presents slower than the refresh), a picture every this many refreshes.
+constexpr int catch_up_present_gap = 6;
 
 [[noreturn]] void unavailable(const char* what) {
   const std::string message = std::string(what) + ": " + SDL_GetError();
@@ -130,9 +129,8 @@ void WindowPresenter::wait_until(const Display& display, WallClock::time_point d
       handle_events();
       next_event_check_ = now + event_check_interval;
     }
-    const bool behind = now > deadline + refresh_interval_;
-    const bool overdue = now >= next_present_ - refresh_interval_ + catch_up_present_gap;
-    if (now >= next_present_ && wants_present(display) && (!behind || overdue)) {
+    if (wants_present(display) &&
+        time_to_present(now, deadline, next_present_, refresh_interval_, catch_up_present_gap)) {
       present(display);
       now = WallClock::now();
     }
