@@ -12,7 +12,7 @@ namespace intro {
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;
   std::string_view value_name;  // empty for a flag
   std::string_view help;
@@ -49,8 +49,8 @@ HostChoice parse_host(std::string_view value) {
   bad_value("host", value, "expected best, window, terminal or headless");
 }
 
-const std::vector<OptionSpec>& option_specs() {
-  static const std::vector<OptionSpec> specs = {
+const std::vector<OptionEntry>& option_table() {
+  static const std::vector<OptionEntry> entries = {
       {"host", "NAME", "show the show on host NAME: best (the default: a window where a desktop is, else the terminal), window, terminal or headless",
        [](Options& o, std::string_view v) { o.host = parse_host(v); }},
       {"headless", "", "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit 0",
@@ -101,12 +101,12 @@ const std::vector<OptionSpec>& option_specs() {
       {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; }},
       {"version", "", "print the version and exit", [](Options& o, std::string_view) { o.version = true; }},
   };
-  return specs;
+  return entries;
 }
 
-const OptionSpec& find_spec(std::string_view name) {
-  for (const auto& spec : option_specs())
-    if (spec.name == name) return spec;
+const OptionEntry& find_entry(std::string_view name) {
+  for (const auto& entry : option_table())
+    if (entry.name == name) return entry;
   throw UsageError("unknown option '" + dashed(name) + "'");
 }
 
@@ -156,14 +156,14 @@ Options parse_options(const std::vector<std::string_view>& args) {
       arg = arg.substr(0, equals);
       has_value = true;
     }
-    const OptionSpec& spec = find_spec(arg);
-    if (spec.value_name.empty()) {
+    const OptionEntry& entry = find_entry(arg);
+    if (entry.value_name.empty()) {
       if (has_value) throw UsageError("option '" + dashed(arg) + "' takes no value");
     } else if (!has_value) {
       if (i + 1 >= args.size()) throw UsageError("option '" + dashed(arg) + "' needs a value");
       value = args[++i];
     }
-    spec.apply(options, value);
+    entry.apply(options, value);
   }
   check_combination(options);
   return options;
@@ -179,7 +179,7 @@ Options parse_query(std::string_view query) {
     if (pair.empty()) continue;
     const auto equals = pair.find('=');
     const std::string_view name = pair.substr(0, equals);
-    if (equals == std::string_view::npos || find_spec(name).value_name.empty())
+    if (equals == std::string_view::npos || find_entry(name).value_name.empty())
       words.push_back(dashed(name));  // a flag, whatever value the address gives it
     else
       words.push_back(dashed(pair));
@@ -192,12 +192,12 @@ std::string usage_text() {
       "usage: intro [OPTION]...\n"
       "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a\n"
       "farewell on a 40 x 25 text screen.\n\nOptions:\n";
-  for (const auto& spec : option_specs()) {
-    std::string left = "  " + dashed(spec.name);
-    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
+  for (const auto& entry : option_table()) {
+    std::string left = "  " + dashed(entry.name);
+    if (!entry.value_name.empty()) left += " " + std::string(entry.value_name);
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
     text += left;
-    text += spec.help;
+    text += entry.help;
     text += '\n';
   }
   text += "\nExit status: 0 at the end of the show or when the window is closed, 1 after a run-time error or\n"
