@@ -11,7 +11,7 @@
 
 #include "app/options.h"
 #include "display/palette.h"
-#include "host/headless/headless_presenter.h"
+#include "host/headless/displays_at.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/picture.h"
 #include "host/recorder/recorder.h"
@@ -165,13 +165,11 @@ TEST(RefreshSampler, passes_on_what_each_refresh_shows_and_merges_repeats) {
 
 // The core's display at chosen moments of a show (in order).
 std::vector<Display> displays_at(const ShowSettings& settings, const std::vector<double>& moments_s, Cycles& length) {
-  std::vector<Display> displays;
-  std::size_t next = 0;
-  HeadlessPresenter presenter([&](const Display& display, Cycles, Cycles until) {
-    for (; next < moments_s.size() && cycles_of_seconds(moments_s[next]) < until; ++next) displays.push_back(display);
-  });
-  length = run_show(presenter, settings);
-  return displays;
+  std::vector<Cycles> moments;
+  for (const double s : moments_s) moments.push_back(cycles_of_seconds(s));
+  ShownDisplays shown = intro::displays_at(settings, moments);
+  length = shown.length;
+  return std::move(shown.displays);
 }
 
 // A recorded GIF as giflib's reader sees it, composed into the pictures shown at chosen moments.

@@ -8,7 +8,7 @@
 #include "app/options.h"
 #include "display/clock.h"
 #include "display/number_format.h"
-#include "host/headless/headless_presenter.h"
+#include "host/headless/displays_at.h"
 #include "intro/show.h"
 #include "test_support.h"
 
@@ -28,16 +28,17 @@ struct ShowRun {
                Cycles pixel_read_cost = ShowSettings::default_pixel_read_cost(),
                const HeadlessPresenter::Watcher& watch = {})
       : start_of_day(parse_time_of_day(clock_start)) {
-    std::size_t next = 0;
-    HeadlessPresenter presenter([&](const Display& display, Cycles from, Cycles until) {
-      stretches.push_back({from, until, display.kind(), display.changes()});
-      for (; next < moments_s.size() && cycles_of_seconds(moments_s[next]) < until; ++next) snapshots.push_back(display);
-      if (watch) watch(display, from, until);
-    });
     ShowSettings settings;
     settings.start_of_day = start_of_day;
     settings.pixel_read_cost = pixel_read_cost;
-    length = run_show(presenter, settings);
+    std::vector<Cycles> moments;
+    for (const double s : moments_s) moments.push_back(cycles_of_seconds(s));
+    ShownDisplays shown = displays_at(settings, moments, [&](const Display& display, Cycles from, Cycles until) {
+      stretches.push_back({from, until, display.kind(), display.changes()});
+      if (watch) watch(display, from, until);
+    });
+    length = shown.length;
+    snapshots = std::move(shown.displays);
   }
 
   // First and last show time at which the display showed `kind` with a change since the stretch before.

@@ -11,7 +11,7 @@
 #include "app/options.h"
 #include "display/frame.h"
 #include "display/palette.h"
-#include "host/headless/headless_presenter.h"
+#include "host/headless/displays_at.h"
 #include "intro/show.h"
 #include "child_process.h"
 #include "x_server.h"  // last: Xlib's macros would clash with the headers above
@@ -34,17 +34,14 @@ struct ExpectedScreens {
 };
 
 ExpectedScreens expected_screens() {
-  std::optional<Display> title, credits, farewell;
-  HeadlessPresenter presenter([&](const Display& display, Cycles, Cycles until) {
-    // The first stretch that ends after a moment is the one that shows it.
-    if (!title && until > cycles_of_seconds(3.0)) title = display;
-    if (!credits && until > cycles_of_seconds(9.0)) credits = display;
-    if (display.kind() == ScreenKind::text) farewell = display;
-  });
   ShowSettings settings;
   settings.start_of_day = parse_time_of_day(clock_start);
-  run_show(presenter, settings);
-  return {render_frame(title.value()), render_frame(credits.value()), render_frame(farewell.value())};
+  std::optional<Display> farewell;
+  const ShownDisplays shown =
+      displays_at(settings, {cycles_of_seconds(3.0), cycles_of_seconds(9.0)}, [&](const Display& display, Cycles, Cycles) {
+        if (display.kind() == ScreenKind::text) farewell = display;
+      });
+  return {render_frame(shown.displays.at(0)), render_frame(shown.displays.at(1)), render_frame(farewell.value())};
 }
 
 // Where the 4:3 picture lies in a window: all of a 4:3 window, or centred between black bars.

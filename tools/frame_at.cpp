@@ -17,7 +17,7 @@
 #include "app/show_settings.h"
 #include "display/frame.h"
 #include "display/palette.h"
-#include "host/headless/headless_presenter.h"
+#include "host/headless/displays_at.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -33,13 +33,11 @@ struct Stretch {
 // One run of the show on the virtual clock; keeps the display at each of `moments` (sorted).
 struct Run {
   Run(const ShowSettings& settings, const std::vector<Cycles>& moments) {
-    std::size_t next = 0;
-    HeadlessPresenter presenter([&](const Display& display, Cycles from, Cycles until) {
+    ShownDisplays shown = displays_at(settings, moments, [&](const Display& display, Cycles from, Cycles until) {
       stretches.push_back({from, until, display.changes()});
-      for (; next < moments.size() && moments[next] < until; ++next) displays.push_back(display);
     });
-    length = run_show(presenter, settings);
-    for (; next < moments.size(); ++next) displays.emplace_back(Display{});
+    length = shown.length;
+    displays = std::move(shown.displays);
   }
 
   // The stretches around `moment` in which the display did not change.
