@@ -87,6 +87,7 @@ class WindowTest : public ::testing::Test {
     while (!client_->has_window_manager() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(client_->has_window_manager()) << "openbox did not start";
+    ASSERT_TRUE(client_->window_manager_shows_windows(90s)) << "openbox shows no windows";
   }
 
   std::unique_ptr<ChildProcess> start_intro(const std::vector<std::string>& options) {

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <string>
 
 #include "display/palette.h"
@@ -112,6 +114,27 @@ class XClient {
                        count > 0;
     if (data) XFree(data);
     return found;
+  }
+
+  // Whether the window manager shows a window asked to be shown: a probe window, mapped and
+  // looked at until `limit`. On a fresh machine the manager's first start builds font caches for
+  // many seconds before it handles any window.
+  bool window_manager_shows_windows(std::chrono::milliseconds limit) {
+    const Window root = DefaultRootWindow(display_);
+    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(display_, probe, "probe");
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      XWindowAttributes attributes{};
+      shown = XGetWindowAttributes(display_, probe, &attributes) && attributes.map_state == IsViewable;
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(display_, probe);
+    XFlush(display_);
+    return shown;
   }
 
   std::optional<Screenshot> screenshot(Window window) {
