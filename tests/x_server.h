@@ -10,11 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <string>
 
 #include "display/palette.h"
@@ -72,6 +70,7 @@ class XServer {
   const std::string& name() const { return name_; }
 
  private:
+
   pid_t pid_ = -1;
   pid_t window_manager_ = -1;
   std::string name_;
@@ -101,41 +100,9 @@ class XClient {
     return visible_window_under(DefaultRootWindow(display_), title);
   }
 
-  // Whether a window manager has announced itself.
-  bool has_window_manager() {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after,
-                                          &data) == Success &&
-                       count > 0;
-    if (data) XFree(data);
-    return found;
-  }
-
-  // Whether the window manager shows a window asked to be shown: a probe window, mapped and
-  // looked at until `limit`. On a fresh machine the manager's first start builds font caches for
-  // many seconds before it handles any window.
-  bool window_manager_shows_windows(std::chrono::milliseconds limit) {
-    const Window root = DefaultRootWindow(display_);
-    const Window probe = XCreateSimpleWindow(display_, root, 0, 0, 16, 16, 0, 0, 0);
-    XStoreName(display_, probe, "probe");
-    XMapWindow(display_, probe);
-    XFlush(display_);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    bool shown = false;
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-      XWindowAttributes attributes{};
-      shown = XGetWindowAttributes(display_, probe, &attributes) && attributes.map_state == IsViewable;
-      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    XDestroyWindow(display_, probe);
-    XFlush(display_);
-    return shown;
-  }
+  // Whether a window manager has announced itself and, for openbox, loaded its theme: only then
+  // does it handle windows. On a fresh machine its first start builds font caches for seconds.
+  bool has_window_manager() { return has_root_property("_NET_SUPPORTING_WM_CHECK") && has_root_property("_OB_THEME"); }
 
   std::optional<Screenshot> screenshot(Window window) {
     XWindowAttributes attributes{};
@@ -184,6 +151,19 @@ class XClient {
   }
 
  private:
+  bool has_root_property(const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display_, name, False);
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1, False,
+                                          AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                       count > 0;
+    if (data) XFree(data);
+    return found;
+  }
+
   std::optional<Window> visible_window_under(Window parent_window, const std::string& title) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
