@@ -54,21 +54,13 @@ WindowSettings window_settings_of(const Options& options) {
   return settings;
 }
 
-int run_window(const Options& options) {
+// A window where a desktop takes one; else, when `or_terminal`, the terminal we were started from.
+int run_window(const Options& options, bool or_terminal) {
   try {
     return run_in_window(settings_of(options), window_settings_of(options));
   } catch (const WindowUnavailable& error) {
-    return cannot_show(error.what());
-  }
-}
-
-// A window where a desktop takes one, else the terminal we were started from.
-int run_best(const Options& options) {
-  try {
-    return run_in_window(settings_of(options), window_settings_of(options));
-  } catch (const WindowUnavailable& error) {
-    if (terminal_available()) return run_terminal(settings_of(options), options.terminal_draw, options.speed);
-    return cannot_show(std::string(error.what()) + ", and standard output is not a terminal");
+    if (or_terminal && terminal_available()) return run_in_terminal(options);
+    return cannot_show(std::string(error.what()) + (or_terminal ? ", and standard output is not a terminal" : ""));
   }
 }
 
@@ -88,13 +80,13 @@ int run_host(const Options& options) {
     case HostChoice::headless:
       return run_headless(options);
     case HostChoice::window:
-      return run_window(options);
+      return run_window(options, false);
     case HostChoice::terminal:
       return run_in_terminal(options);
     case HostChoice::best:
       break;
   }
-  return run_best(options);
+  return run_window(options, true);
 }
 
 }  // namespace intro
