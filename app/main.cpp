@@ -6,12 +6,11 @@
 
 #include "app/options.h"
 #include "app/run_host.h"
+#include "display/exit_status.h"
 #include "display/run_time_error.h"
 
 namespace {
 constexpr const char* version_text = "intro 1.0.0\n";
-constexpr int exit_run_time_error = 1;
-constexpr int exit_usage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -20,23 +19,23 @@ int main(int argc, char** argv) {
     options = intro::parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const intro::UsageError& error) {
     std::fprintf(stderr, "intro: %s\nTry 'intro --help' for more information.\n", error.what());
-    return exit_usage;
+    return intro::exit_usage;
   }
   if (options.help) {
     std::fputs(intro::usage_text().c_str(), stdout);
-    return 0;
+    return intro::exit_success;
   }
   if (options.version) {
     std::fputs(version_text, stdout);
-    return 0;
+    return intro::exit_success;
   }
   try {
     return intro::run_host(options);
   } catch (const intro::RunTimeError& error) {
     std::fprintf(stderr, "%s\n", error.what());
-    return exit_run_time_error;
+    return intro::exit_failure;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "intro: %s\n", error.what());
-    return exit_run_time_error;
+    return intro::exit_failure;
   }
 }

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -59,9 +60,9 @@ const std::vector<OptionEntry>& option_table() {
        "how the terminal host draws the picture: auto (the default: the best the terminal offers), kitty, sixels, "
        "iterm, symbols (block symbols in 24-bit colour), symbols-256 or symbols-16",
        [](Options& o, std::string_view v) {
-         const auto method = draw_method_named(v);
-         if (!method) bad_value("terminal-draw", v, "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
-         o.terminal_draw = *method;
+         if (std::find(terminal_draw_names.begin(), terminal_draw_names.end(), v) == terminal_draw_names.end())
+           bad_value("terminal-draw", v, "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
+         o.terminal_draw = std::string(v);
        }},
       {"fullscreen", "", "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
        [](Options& o, std::string_view) { o.fullscreen = true; }},

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "display/show_time.h"
-#include "host/terminal/draw_method.h"
+#include "intro/show.h"
 
 namespace intro {
 
@@ -21,7 +22,7 @@ enum class HostChoice { best, window, terminal, headless };
 struct Options {
   HostChoice host = HostChoice::best;
   double speed = 1.0;                     // live hosts: how many times faster than real time
-  double pace_us = 130.0;                 // show time one pixel read of an effect takes
+  double pace_us = default_pace_us;       // show time one pixel read of an effect takes
   std::optional<Cycles> clock_start;      // cycles since midnight; the local time when unset
   std::optional<std::string> record_path;      // write the show as an animated GIF here
   std::optional<std::string> screenshot_path;  // write the screen at `at_s` as a PNG here
@@ -33,11 +34,15 @@ struct Options {
   static constexpr int default_scale = 2;
   static constexpr int largest_scale = 10;
 
-  DrawMethod terminal_draw = DrawMethod::automatic;  // how the terminal host draws the picture
+  std::string terminal_draw = "auto";     // how the terminal host draws the picture, by name
   bool fullscreen = false;                // window host: start on the whole screen
   bool help = false;
   bool version = false;
 };
+
+// The names --terminal-draw takes, the best the terminal offers first.
+inline constexpr std::array<std::string_view, 7> terminal_draw_names = {
+    "auto", "kitty", "sixels", "iterm", "symbols", "symbols-256", "symbols-16"};
 
 // Reads the arguments after the program's name.
 Options parse_options(const std::vector<std::string_view>& args);

@@ -21,7 +21,7 @@ constexpr Cycles noon = Cycles{43200} * timer_hz;
 void whole_show_headless(benchmark::State& state) {
   ShowSettings settings;
   settings.start_of_day = noon;
-  settings.pixel_read_cost = state.range(0) ? ShowSettings::default_pixel_read_cost() : 0;
+  settings.pixel_read_cost = state.range(0) ? cycles_of_microseconds(default_pace_us) : 0;
   for (auto _ : state) {
     HeadlessPresenter presenter;
     benchmark::DoNotOptimize(run_show(presenter, settings));

@@ -17,16 +17,12 @@ namespace {
 
 class RawFrames final : public ScreenStates {
  public:
-  explicit RawFrames(PictureSize size) : size_(size) {}
+  explicit RawFrames(Size size) : size_(size) {}
 
   void begin_state(const Frame& frame, Cycles start) override {
     write_until(start);
     scale_into(frame, size_, {0, 0, size_.width, size_.height}, indices_);
-    rgb_.resize(indices_.size() * 3);
-    for (std::size_t i = 0; i < indices_.size(); ++i) {
-      const Rgb8 c = palette_rgb(indices_[i]);
-      rgb_[3 * i] = c.r, rgb_[3 * i + 1] = c.g, rgb_[3 * i + 2] = c.b;
-    }
+    colour_bytes(indices_, false, rgb_);
   }
   void end(Cycles end) override { write_until(end); }
   std::int64_t frames() const { return refresh_; }
@@ -37,7 +33,7 @@ class RawFrames final : public ScreenStates {
     for (; refresh_time(refresh_) < t; ++refresh_) std::fwrite(rgb_.data(), 1, rgb_.size(), stdout);
   }
 
-  PictureSize size_;
+  Size size_;
   std::vector<std::uint8_t> indices_, rgb_;
   std::int64_t refresh_ = 0;
 };
@@ -54,7 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view scale = argv[1];
-  const PictureSize size = scale == "raw" ? raw_picture_size() : scaled_picture_size(std::atoi(argv[1]));
+  const Size size = scale == "raw" ? raw_picture_size() : scaled_picture_size(std::atoi(argv[1]));
   if (size.width <= 0) {
     std::fputs("raw_frames: bad SCALE\n", stderr);
     return 2;

@@ -31,7 +31,7 @@ void set_graphics_mode(Display& display) {
   display.cursor = {};
   display.foreground = graphics_foreground;
   display.background = 0;
-  display.view = {};
+  display.view = Rect::of(GraphicsScreen::size);
   display.last_point = graphics_home;
 }
 
@@ -44,7 +44,7 @@ void set_text_mode(Display& display) {
 }
 
 void set_text_width(Display& display, int columns) {
-  if (display.kind() == ScreenKind::found || columns != text_columns) throw RunTimeError();
+  if (display.kind() == ScreenKind::found || columns != TextScreen::columns) throw RunTimeError();
 }
 
 void clear_screen(Display& display) {

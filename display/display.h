@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/geometry.h"
 #include "display/graphics_screen.h"
 #include "display/text_screen.h"
 
@@ -10,23 +11,12 @@ namespace intro {
 // program switched: none of the program's screens is shown while it is up.
 enum class ScreenKind { found, graphics, text };
 
-struct Point {
-  int x = 0, y = 0;
-  friend bool operator==(Point, Point) = default;
-};
-
 struct TextCursor {
   int row = 1, column = 1;
   friend bool operator==(TextCursor, TextCursor) = default;
 };
 
-// Inclusive pixel bounds of the view (clip) rectangle.
-struct ViewRect {
-  int left = 0, top = 0, right = GraphicsScreen::width - 1, bottom = GraphicsScreen::height - 1;
-};
-
-inline constexpr int text_columns = 40;
-inline constexpr int text_rows = 25;
+// The text rows that scroll: row 25 stays put.
 inline constexpr int text_window_bottom = 24;
 
 // The whole display as the program sees it: the screen it holds, both screens' contents and the
@@ -51,7 +41,7 @@ class Display {
   TextCursor cursor;
   int foreground = 15;
   int background = 0;
-  ViewRect view;
+  Rect view = Rect::of(GraphicsScreen::size);  // the clip rectangle of pixels and lines
   Point last_point{160, 100};
 
  private:

@@ -4,8 +4,6 @@
 
 namespace intro {
 
-inline constexpr int glyph_width = 8;
-
 // The 8-row glyph of a code page 437 byte, as the BIOS draws it on the graphics screen.
 std::span<const std::uint8_t, 8> glyph_8x8(std::uint8_t code);
 // The 16-row glyph of the same byte, for showing the text screen.

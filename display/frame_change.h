@@ -1,6 +1,6 @@
 #pragma once
 #include "display/frame.h"
-#include "display/rect.h"
+#include "display/geometry.h"
 
 namespace intro {
 

@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "display/geometry.h"
+
 namespace intro {
 
 // The 320 x 200 screen: one colour index a pixel, stored row by row.
@@ -10,6 +12,7 @@ class GraphicsScreen {
  public:
   static constexpr int width = 320;
   static constexpr int height = 200;
+  static constexpr Size size{width, height};
 
   GraphicsScreen() : pixels_(width * height, 0) {}
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace intro {
 
@@ -22,7 +25,21 @@ constexpr std::uint8_t expand_level(std::uint8_t v) {
   return static_cast<std::uint8_t>((v << 2) | (v >> 4));
 }
 
+// The default palette in 8-bit colours, index by index: the one table that every host, recording
+// and tool draws with.
+using PaletteColours = std::array<Rgb8, 256>;
+const PaletteColours& palette_colours();
+
 // Entry `index` of the default palette as an 8-bit colour.
-Rgb8 palette_rgb(std::uint8_t index);
+inline Rgb8 palette_rgb(std::uint8_t index) { return palette_colours()[index]; }
+
+// The colour as one opaque 0xAARRGGBB word, the order of most pixel formats.
+constexpr std::uint32_t argb_of(Rgb8 c) {
+  return 0xff000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | std::uint32_t{c.b};
+}
+
+// Palette indices as colour bytes, pixel by pixel: r, g, b, and with `with_alpha` an opaque 255.
+void colour_bytes(std::span<const std::uint8_t> indices, bool with_alpha,
+                  std::vector<std::uint8_t>& bytes);
 
 }  // namespace intro

@@ -8,16 +8,18 @@ namespace intro {
 
 namespace {
 
-bool inside(const ViewRect& v, int x, int y) {
-  return x >= v.left && x <= v.right && y >= v.top && y <= v.bottom;
-}
+// The view's edges, inclusive, as the clipping works with them.
+struct Edges {
+  int left, top, right, bottom;
+  explicit Edges(const Rect& v) : left(v.x), top(v.y), right(v.right() - 1), bottom(v.bottom() - 1) {}
+};
 
 std::uint8_t low_byte(int colour) { return static_cast<std::uint8_t>(colour & 0xff); }
 
 // Cohen-Sutherland outcodes.
 constexpr int out_left = 1, out_right = 2, out_top = 4, out_bottom = 8;
 
-int outcode(const ViewRect& v, Point p) {
+int outcode(const Edges& v, Point p) {
   int code = 0;
   if (p.x < v.left) code |= out_left;
   if (p.x > v.right) code |= out_right;
@@ -35,7 +37,7 @@ long long divide_rounded(long long num, long long den) {
 
 // Moves `p` along the line from `p` to `q` onto the first edge, in the order left, right, top,
 // bottom, that its outcode names; the other coordinate is interpolated, then rounded.
-Point move_to_edge(const ViewRect& v, Point p, Point q, int code) {
+Point move_to_edge(const Edges& v, Point p, Point q, int code) {
   const long long dx = q.x - p.x, dy = q.y - p.y;
   if (code & (out_left | out_right)) {
     const int edge = (code & out_left) ? v.left : v.right;
@@ -45,7 +47,7 @@ Point move_to_edge(const ViewRect& v, Point p, Point q, int code) {
   return {static_cast<int>(divide_rounded(p.x * dy + dx * (edge - p.y), dy)), edge};
 }
 
-std::optional<std::pair<Point, Point>> clip(const ViewRect& v, Point a, Point b) {
+std::optional<std::pair<Point, Point>> clip(const Edges& v, Point a, Point b) {
   for (;;) {
     const int code_a = outcode(v, a), code_b = outcode(v, b);
     if ((code_a | code_b) == 0) return std::pair{a, b};
@@ -80,19 +82,19 @@ void rasterise(GraphicsScreen& screen, Point a, Point b, std::uint8_t colour) {
 
 std::int16_t read_pixel(const Display& display, int x, int y) {
   require_graphics(display);
-  if (!inside(display.view, x, y)) return -1;
+  if (!display.view.contains({x, y})) return -1;
   return display.graphics().at(x, y);
 }
 
 void plot_pixel(Display& display, int x, int y, int colour) {
   require_graphics(display);
-  if (inside(display.view, x, y)) display.graphics_to_change().set(x, y, low_byte(colour));
+  if (display.view.contains({x, y})) display.graphics_to_change().set(x, y, low_byte(colour));
   display.last_point = {x, y};
 }
 
 void draw_line(Display& display, int x1, int y1, int x2, int y2, int colour) {
   require_graphics(display);
-  if (auto ends = clip(display.view, {x1, y1}, {x2, y2}))
+  if (auto ends = clip(Edges(display.view), {x1, y1}, {x2, y2}))
     rasterise(display.graphics_to_change(), ends->first, ends->second, low_byte(colour));
   display.last_point = {x2, y2};
 }

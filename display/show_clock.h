@@ -23,8 +23,6 @@ class ShowClock final : public Clock {
 
   // Cycles since the show began.
   Cycles now() const { return now_; }
-  // The reading last given, as the operating system's time of day.
-  TimeOfDay last_reading() const { return time_of_day_at_tick(last_tick_); }
 
  private:
   void advance_to(Cycles until);

@@ -54,13 +54,13 @@ void scroll_text_window(Display& display) {
   }
   auto& text = display.text_to_change();
   for (int row = 2; row <= text_window_bottom; ++row)
-    for (int column = 1; column <= text_columns; ++column)
+    for (int column = 1; column <= TextScreen::columns; ++column)
       text.set(column, row - 1, text.at(column, row));
   const Cell blank{' ', text_attribute(display)};
-  for (int column = 1; column <= text_columns; ++column) text.set(column, text_window_bottom, blank);
+  for (int column = 1; column <= TextScreen::columns; ++column) text.set(column, text_window_bottom, blank);
 }
 
-int columns_left(const Display& display) { return text_columns - display.cursor.column + 1; }
+int columns_left(const Display& display) { return TextScreen::columns - display.cursor.column + 1; }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void set_foreground(Display& display, int colour) {
 
 void locate(Display& display, int row, int column) {
   require_screen(display);
-  if (row < 1 || row > text_rows || column < 1 || column > text_columns) throw RunTimeError();
+  if (row < 1 || row > TextScreen::rows || column < 1 || column > TextScreen::columns) throw RunTimeError();
   display.cursor = {row, column};
 }
 
@@ -95,7 +95,7 @@ void write_item(Display& display, Bytes text) {
   for (const char byte : text) {
     const auto code = static_cast<std::uint8_t>(byte);
     if (is_control(code)) continue;  // no glyph and no cell; the intro prints none
-    if (display.cursor.column > text_columns) end_line(display);
+    if (display.cursor.column > TextScreen::columns) end_line(display);
     put_character(display, code);
     ++display.cursor.column;
   }

@@ -2,35 +2,52 @@
 #include <chrono>
 
 #include "display/show_time.h"
+#include "host/host_settings.h"
 
 namespace intro {
 
-// Maps show time to the wall clock of a live host, `speed` times faster than real time.
+// The one pacing rule of the live hosts: how the show's time line maps to the wall clock, when a
+// changed picture is presented, and how the show carries on after the host fell behind.
 class LivePacer {
  public:
   using WallClock = std::chrono::steady_clock;
 
-  explicit LivePacer(double speed) : speed_(speed), origin_(WallClock::now()) {}
+  // A wall clock this far past the show means the process was stopped (a stalled window, a
+  // hidden page): the show carries on from there instead of racing to catch up.
+  static constexpr auto stall_limit = std::chrono::milliseconds(250);
+
+  // `interval`: the shortest time between two presents (a refresh, a terminal's frame).
+  // `catch_up_gap`: when presenting costs more than an interval, so that the wall clock runs more
+  // than an interval past the show, a picture only every this many intervals, so that the show
+  // catches up instead of falling further behind with every picture.
+  LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap);
 
   // When the wall clock should reach show time `t`.
-  WallClock::time_point wall_time_of(Cycles t) const {
-    const double seconds = seconds_of(t - origin_show_) / speed_;
-    return origin_ + std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
-  }
+  WallClock::time_point wall_time_of(Cycles t) const;
 
-  // Show time `t` is now: the wall clock's mapping restarts here, so that a pause of the process
-  // (a suspended terminal, a stalled window) is not made up for by racing through the show.
-  void restart_at(Cycles t) {
-    origin_ = WallClock::now();
-    origin_show_ = t;
-  }
+  // Whether a changed picture is presented at `now`, with show time `until` due next.
+  bool time_to_present(WallClock::time_point now, Cycles until) const;
+  // A picture was presented at `now`; the next one waits an interval.
+  void presented(WallClock::time_point now) { next_present_ = now + interval_; }
+  WallClock::time_point next_present() const { return next_present_; }
+  void set_interval(WallClock::duration interval) { interval_ = interval; }
 
-  double speed() const { return speed_; }
+  // The host has waited until show time `t` is due; when it is more than the stall limit late,
+  // the wall clock's mapping restarts at `t`.
+  void carry_on_after_stall(Cycles t);
+  // The process was suspended for `paused` while showing from show time `from` to `until`: the
+  // show goes on from where it stood when it was stopped, not from where the clock is now.
+  void carry_on_after_suspension(WallClock::duration paused, Cycles from, Cycles until);
+  // Show time `t` is now.
+  void restart_at(Cycles t);
 
  private:
   double speed_;
+  WallClock::duration interval_;
+  int catch_up_gap_;
   WallClock::time_point origin_;
   Cycles origin_show_ = 0;
+  WallClock::time_point next_present_{};
 };
 
 }  // namespace intro

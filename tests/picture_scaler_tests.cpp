@@ -57,12 +57,11 @@ Frame random_frame(int width, int height, std::mt19937& random) {
 // Drawing only what changed must leave the output exactly as drawing everything anew would.
 TEST(PictureScaler, redrawing_the_changed_region_equals_drawing_everything) {
   std::mt19937 random(7);
-  const ArgbPalette palette = argb_palette();
   for (const Size output : {Size{1280, 960}, Size{1000, 700}, Size{961, 1300}}) {
     PictureScaler scaler({320, 200}, output);
     std::vector<std::uint32_t> partial(static_cast<std::size_t>(output.width * output.height));
     Frame frame = random_frame(320, 200, random);
-    scaler.draw(frame, palette, {0, 0, 320, 200}, partial.data(), output.width);
+    scaler.draw(frame, {0, 0, 320, 200}, partial.data(), output.width);
     for (int round = 0; round < 20; ++round) {
       Frame next = frame;
       const int x = static_cast<int>(random() % 320), y = static_cast<int>(random() % 200);
@@ -70,9 +69,9 @@ TEST(PictureScaler, redrawing_the_changed_region_equals_drawing_everything) {
       for (int j = y; j < std::min(y + h, 200); ++j)
         for (int i = x; i < std::min(x + w, 320); ++i)
           next.indices[static_cast<std::size_t>(j * 320 + i)] = static_cast<std::uint8_t>(random() % 256);
-      scaler.draw(next, palette, changed_rect(frame, next), partial.data(), output.width);
+      scaler.draw(next, changed_rect(frame, next), partial.data(), output.width);
       std::vector<std::uint32_t> whole(partial.size());
-      scaler.draw(next, palette, {0, 0, 320, 200}, whole.data(), output.width);
+      scaler.draw(next, {0, 0, 320, 200}, whole.data(), output.width);
       ASSERT_EQ(partial, whole) << output.width << " x " << output.height << ", round " << round;
       frame = next;
     }
@@ -80,12 +79,6 @@ TEST(PictureScaler, redrawing_the_changed_region_equals_drawing_everything) {
 }
 
 TEST(PictureScaler, solid_pixels_show_the_palette_colour_exactly_and_the_letterbox_is_untouched) {
-  const ArgbPalette palette = argb_palette();
-  for (int i = 0; i < 256; ++i) {
-    const Rgb8 c = palette_rgb(static_cast<std::uint8_t>(i));
-    ASSERT_EQ(palette[static_cast<std::size_t>(i)],
-              0xff000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b);
-  }
   const Size output{1600, 960};  // a wide window: 160 pixels of letterbox each side
   PictureScaler scaler({320, 200}, output);
   EXPECT_EQ(scaler.picture(), (Rect{160, 0, 1280, 960}));
@@ -93,15 +86,21 @@ TEST(PictureScaler, solid_pixels_show_the_palette_colour_exactly_and_the_letterb
   const Frame frame = random_frame(320, 200, random);
   constexpr std::uint32_t untouched = 0x12345678u;
   std::vector<std::uint32_t> out(static_cast<std::size_t>(output.width * output.height), untouched);
-  scaler.draw(frame, palette, {0, 0, 320, 200}, out.data(), output.width);
+  scaler.draw(frame, {0, 0, 320, 200}, out.data(), output.width);
   for (int y = 0; y < output.height; ++y)
     for (int x : {0, 159, 1440, 1599})
       ASSERT_EQ(out[static_cast<std::size_t>(y * output.width + x)], untouched) << x << ", " << y;
-  // Each frame pixel's place is 4 x 4.8 output pixels; its centre shows its colour unblended.
+  // Each frame pixel's place is 4 x 4.8 output pixels; its centre shows its palette colour
+  // unblended and opaque, in the 0xAARRGGBB order of the window's pixels.
   for (int fy = 0; fy < 200; ++fy)
     for (int fx = 0; fx < 320; ++fx) {
       const int x = 160 + static_cast<int>((fx + 0.5) * 4), y = static_cast<int>((fy + 0.5) * 4.8);
-      ASSERT_EQ(out[static_cast<std::size_t>(y * output.width + x)], palette[frame.at(fx, fy)])
+      const std::uint32_t got = out[static_cast<std::size_t>(y * output.width + x)];
+      const Rgb8 want = palette_rgb(frame.at(fx, fy));
+      ASSERT_EQ(got >> 24, 0xffu) << fx << ", " << fy;
+      ASSERT_EQ((Rgb8{static_cast<std::uint8_t>(got >> 16), static_cast<std::uint8_t>(got >> 8),
+                      static_cast<std::uint8_t>(got)}),
+                want)
           << fx << ", " << fy;
     }
 }

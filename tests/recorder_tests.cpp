@@ -49,9 +49,9 @@ Frame frame_of(int width, int height, std::uint8_t fill = 0) {
 }
 
 TEST(Picture, sizes_are_four_to_three_or_raw) {
-  EXPECT_EQ(scaled_picture_size(2), (PictureSize{640, 480}));
-  EXPECT_EQ(scaled_picture_size(5), (PictureSize{1600, 1200}));
-  EXPECT_EQ(raw_picture_size(), (PictureSize{320, 200}));
+  EXPECT_EQ(scaled_picture_size(2), (Size{640, 480}));
+  EXPECT_EQ(scaled_picture_size(5), (Size{1600, 1200}));
+  EXPECT_EQ(raw_picture_size(), (Size{320, 200}));
 }
 
 // The lengths of the runs of equal values along `count` pixels `stride` apart.
@@ -77,7 +77,7 @@ TEST(Picture, every_screen_pixel_becomes_a_crisp_block_of_whole_pixels) {
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x)
         frame.indices[static_cast<std::size_t>(y * frame.width + x)] = static_cast<std::uint8_t>(10 + x % 2 + 2 * (y % 2));
-    const PictureSize size = scaled_picture_size(c.scale);
+    const Size size = scaled_picture_size(c.scale);
     std::vector<std::uint8_t> picture;
     scale_into(frame, size, {0, 0, size.width, size.height}, picture);
     const auto columns = run_lengths(picture, size.width, 1);
@@ -94,7 +94,7 @@ TEST(Picture, every_screen_pixel_becomes_a_crisp_block_of_whole_pixels) {
 
 TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_one) {
   std::mt19937 random(7);
-  for (const PictureSize size : {raw_picture_size(), scaled_picture_size(1), scaled_picture_size(2)})
+  for (const Size size : {raw_picture_size(), scaled_picture_size(1), scaled_picture_size(2)})
     for (const int frame_height : {200, 400})  // graphics, text
     for (int round = 0; round < 40; ++round) {
       const Frame before = frame_of(320, frame_height, 3);
@@ -106,7 +106,7 @@ TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_o
       scale_into(before, size, {0, 0, size.width, size.height}, old_picture);
       scale_into(after, size, {0, 0, size.width, size.height}, new_picture);
       // May be empty where the raw size drops the text screen's odd rows.
-      const Rect rect = picture_rect(after, size, changed_rect(before, after));
+      const Rect rect = scaled_region(after, size, changed_rect(before, after));
       scale_into(after, size, rect, patch);
       for (int y = rect.y; y < rect.bottom(); ++y)
         std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.x)],
@@ -227,7 +227,7 @@ DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes, const std::vector<
 
 // The screen pixel that picture pixel (x, y) must show, where each screen pixel is a block of
 // whole pixels: `scale` wide, and as tall as the picture's height over the screen's rows.
-std::uint8_t expected_pixel(const Frame& screen, PictureSize size, int scale, int x, int y) {
+std::uint8_t expected_pixel(const Frame& screen, Size size, int scale, int x, int y) {
   return screen.at(x / scale, y / (size.height / screen.height));
 }
 
@@ -283,7 +283,7 @@ class Recording : public ::testing::Test {
 
 TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
   constexpr int scale = 5;  // blocks of exactly 5 x 6 (graphics) and 5 x 3 (text)
-  const PictureSize size = scaled_picture_size(scale);
+  const Size size = scaled_picture_size(scale);
   std::vector<long long> moments_cs;
   for (const double s : moments.seconds) moments_cs.push_back(std::llround(s * 100));
   const DecodedGif gif = decode_gif(gif_of_show(settings, size), moments_cs);
@@ -322,7 +322,7 @@ TEST(GifRecording, the_same_clock_start_gives_the_same_bytes) {
   EXPECT_EQ(gif_of_show(settings, raw_picture_size()), gif_of_show(settings, raw_picture_size()));
 }
 
-std::vector<std::uint8_t> decode_png_rgb(const std::vector<std::uint8_t>& bytes, PictureSize& size) {
+std::vector<std::uint8_t> decode_png_rgb(const std::vector<std::uint8_t>& bytes, Size& size) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   std::vector<std::uint8_t> rgb;
@@ -340,8 +340,8 @@ std::vector<std::uint8_t> decode_png_rgb(const std::vector<std::uint8_t>& bytes,
 TEST_F(Recording, a_screenshot_shows_the_cores_screen_at_its_moment_in_the_palettes_colours) {
   for (std::size_t m = 0; m < 4; ++m) {
     for (const bool raw : {true, false}) {
-      const PictureSize want = raw ? raw_picture_size() : scaled_picture_size(5);
-      PictureSize size;
+      const Size want = raw ? raw_picture_size() : scaled_picture_size(5);
+      Size size;
       const auto rgb = decode_png_rgb(png_of_moment(settings, want, cycles_of_seconds(moments.seconds[m])), size);
       ASSERT_EQ(size, want);
       const Frame frame = render_frame(displays[m]);

@@ -25,7 +25,7 @@ struct Stretch {
 // A whole show on the virtual host, with its stretches and the display at chosen moments.
 struct ShowRun {
   explicit ShowRun(const char* clock_start, std::vector<double> moments_s = {},
-               Cycles pixel_read_cost = ShowSettings::default_pixel_read_cost(),
+               Cycles pixel_read_cost = cycles_of_microseconds(default_pace_us),
                const HeadlessPresenter::Watcher& watch = {})
       : start_of_day(parse_time_of_day(clock_start)) {
     ShowSettings settings;
@@ -86,7 +86,7 @@ TEST(Show, takes_its_minute_and_a_quarter_and_ends_on_the_display_found) {
 
 TEST(Show, effects_build_up_at_their_pace_and_none_without_it) {
   // 1920 pixel reads for the title's effects; the title screen is complete only at their end.
-  const double title_effects_s = seconds_of(1920 * ShowSettings::default_pixel_read_cost());
+  const double title_effects_s = seconds_of(1920 * cycles_of_microseconds(default_pace_us));
   EXPECT_NEAR(title_effects_s, 0.25, 0.01);
   const ShowRun paced("12:00:00", {title_effects_s / 2, title_effects_s + 0.01});
   EXPECT_NE(paced.snapshots[0].graphics(), testing::expected_title());
@@ -112,7 +112,7 @@ std::vector<CountdownRow> watch_countdown(const char* clock_start, Cycles& lengt
   const Cycles start_of_day = parse_time_of_day(clock_start);
   std::vector<CountdownRow> rows;
   const std::string blank(14, ' ');
-  const ShowRun run(clock_start, {}, ShowSettings::default_pixel_read_cost(),
+  const ShowRun run(clock_start, {}, cycles_of_microseconds(default_pace_us),
                 [&](const Display& display, Cycles from, Cycles) {
                   if (display.kind() != ScreenKind::graphics) return;
                   if (testing::row_text(display, 1, 1, 9, 16) != "Vornakel ") return;

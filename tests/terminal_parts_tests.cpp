@@ -16,28 +16,28 @@ namespace {
 
 TEST(TerminalFit, picture_is_4_to_3_centred_and_inside) {
   struct Case {
-    TerminalSize size;
-    CellRect want;
+    TerminalGrid grid;
+    Rect want;
   };
   const std::vector<Case> cases = {
-      {{80, 24}, {8, 0, 64, 24}},             // limited by height
-      {{100, 40}, {0, 1, 100, 38}},           // limited by width (37.5 rows, rounded)
-      {{60, 30}, {0, 3, 60, 23}},             // the tmux resize test's pane
-      {{80, 24, 10, 10}, {24, 0, 32, 24}},    // square cells
-      {{1, 1}, {0, 0, 1, 1}},                 // smallest terminal
+      {{{80, 24}, {}}, {8, 0, 64, 24}},          // limited by height
+      {{{100, 40}, {}}, {0, 1, 100, 38}},        // limited by width (37.5 rows, rounded)
+      {{{60, 30}, {}}, {0, 3, 60, 23}},          // the tmux resize test's pane
+      {{{80, 24}, {10, 10}}, {24, 0, 32, 24}},   // square cells
+      {{{1, 1}, {}}, {0, 0, 1, 1}},              // smallest terminal
   };
   for (const auto& c : cases) {
-    const CellRect got = fit_picture(c.size);
-    EXPECT_EQ(got, c.want) << c.size.columns << " x " << c.size.rows;
-    EXPECT_LE(got.column + got.columns, c.size.columns);
-    EXPECT_LE(got.row + got.rows, c.size.rows);
+    const Rect got = fit_picture(c.grid);
+    EXPECT_EQ(got, c.want) << c.grid.cells.width << " x " << c.grid.cells.height;
+    EXPECT_LE(got.right(), c.grid.cells.width);
+    EXPECT_LE(got.bottom(), c.grid.cells.height);
   }
 }
 
 TEST(TerminalFit, text_screen_centred_or_from_top_left_when_too_small) {
-  EXPECT_EQ(place_text_screen({100, 40}), (CellRect{30, 7, 40, 25}));
-  EXPECT_EQ(place_text_screen({41, 26}), (CellRect{0, 0, 40, 25}));
-  EXPECT_EQ(place_text_screen({20, 10}), (CellRect{0, 0, 40, 25}));
+  EXPECT_EQ(place_text_screen({100, 40}), (Rect{30, 7, 40, 25}));
+  EXPECT_EQ(place_text_screen({41, 26}), (Rect{0, 0, 40, 25}));
+  EXPECT_EQ(place_text_screen({20, 10}), (Rect{0, 0, 40, 25}));
 }
 
 TEST(TerminalText, code_page_437_as_unicode) {
@@ -110,7 +110,7 @@ Frame flat_frame(std::uint8_t colour) {
 TermColour shown_colour(const TermCell& cell, bool ink) { return ink ? cell.fg : cell.bg; }
 
 TEST(TerminalPicture, flat_colour_fills_the_place_and_nothing_else) {
-  const CellRect place{3, 2, 16, 6};
+  const Rect place{3, 2, 16, 6};
   PictureCanvas canvas(DrawMethod::symbols, place, {});
   CellGrid grid(24, 10);
   canvas.paint_cells(flat_frame(4), grid);  // palette red, aa0000
@@ -128,7 +128,7 @@ TEST(TerminalPicture, flat_colour_fills_the_place_and_nothing_else) {
 }
 
 TEST(TerminalPicture, only_changed_rows_change_and_match_a_fresh_drawing) {
-  const CellRect place{0, 0, 40, 25};
+  const Rect place{0, 0, 40, 25};
   Frame before = flat_frame(1);
   Frame after = before;
   for (int y = 96; y < 104; ++y)  // one row of cells, as the countdown's digits
@@ -161,13 +161,15 @@ TEST(TerminalPicture, images_in_the_terminals_protocol) {
   }
 }
 
-TEST(TerminalOptions, host_and_draw_method) {
-  const Options options = parse_options({"--host", "terminal", "--terminal-draw=symbols-256"});
-  EXPECT_EQ(options.host, HostChoice::terminal);
-  EXPECT_EQ(options.terminal_draw, DrawMethod::symbols_256);
-  EXPECT_EQ(parse_query("terminal-draw=sixels").terminal_draw, DrawMethod::sixels);
+// The options take the drawing methods by name; the terminal host knows each name they take.
+TEST(TerminalOptions, every_drawing_method_the_options_take_is_one_the_terminal_knows) {
+  ASSERT_EQ(terminal_draw_names.size(), draw_method_names.size());
+  for (std::size_t i = 0; i < terminal_draw_names.size(); ++i) {
+    EXPECT_EQ(terminal_draw_names[i], draw_method_names[i].name);
+    EXPECT_EQ(parse_options({"--terminal-draw", terminal_draw_names[i]}).terminal_draw, terminal_draw_names[i]);
+  }
+  EXPECT_EQ(draw_method_named("auto"), DrawMethod::automatic);
   EXPECT_THROW(parse_options({"--terminal-draw", "ascii"}), UsageError);
-  EXPECT_THROW(parse_options({"--host", "tv"}), UsageError);
 }
 
 }  // namespace

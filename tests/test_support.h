@@ -39,7 +39,7 @@ inline std::string row_text(const Display& display, int row, int first, int coun
 
 inline std::string text_row(const Display& display, int row) {
   std::string text;
-  for (int column = 1; column <= text_columns; ++column) text += static_cast<char>(display.text().at(column, row).code);
+  for (int column = 1; column <= TextScreen::columns; ++column) text += static_cast<char>(display.text().at(column, row).code);
   return text;
 }
 

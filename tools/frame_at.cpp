@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/show_settings.h"
+#include "app/settings.h"
+#include "display/exit_status.h"
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
@@ -22,39 +23,6 @@
 
 namespace intro {
 namespace {
-
-constexpr int exit_usage = 2;
-
-struct Stretch {
-  Cycles from, until;
-  std::uint64_t changes;
-};
-
-// One run of the show on the virtual clock; keeps the display at each of `moments` (sorted).
-struct Run {
-  Run(const ShowSettings& settings, const std::vector<Cycles>& moments) {
-    ShownDisplays shown = displays_at(settings, moments, [&](const Display& display, Cycles from, Cycles until) {
-      stretches.push_back({from, until, display.changes()});
-    });
-    length = shown.length;
-    displays = std::move(shown.displays);
-  }
-
-  // The stretches around `moment` in which the display did not change.
-  Stretch unchanged_around(Cycles moment) const {
-    std::size_t i = 0;
-    while (i + 1 < stretches.size() && stretches[i].until <= moment) ++i;
-    std::size_t first = i, last = i;
-    while (first > 0 && stretches[first - 1].changes == stretches[i].changes) --first;
-    while (last + 1 < stretches.size() && stretches[last + 1].changes == stretches[i].changes)
-      ++last;
-    return {stretches[first].from, stretches[last].until, stretches[i].changes};
-  }
-
-  Cycles length = 0;
-  std::vector<Stretch> stretches;
-  std::vector<Display> displays;
-};
 
 double parse_moment(std::string_view text) {
   const std::string copy(text);
@@ -83,8 +51,8 @@ std::string frames_json(std::string_view query, const std::vector<std::string_vi
   const Options options = parse_query(query);
   if (!options.clock_start)
     throw UsageError("the query must set clock-start, or the show's clock follows the local time");
-  const ShowSettings settings = settings_of(options);
-  const Cycles length = Run(settings, {}).length;
+  const ShowSettings settings = settings_of(options).show;
+  const Cycles length = displays_at(settings, {}).length;
   std::vector<Cycles> moments;
   for (const auto arg : moment_args) {
     const double s = parse_moment(arg);
@@ -95,7 +63,7 @@ std::string frames_json(std::string_view query, const std::vector<std::string_vi
       throw UsageError("the moments must come in the show's order");
     moments.push_back(at);
   }
-  const Run run(settings, moments);
+  const ShownDisplays run = displays_at(settings, moments);
   std::string json = "{\"length_s\": " + std::to_string(seconds_of(run.length)) + ", \"frames\": [";
   for (std::size_t i = 0; i < moments.size(); ++i) {
     const Stretch span = run.unchanged_around(moments[i]);
@@ -123,12 +91,12 @@ int main(int argc, char** argv) {
     const std::string json =
         intro::frames_json(argv[1], std::vector<std::string_view>(argv + 2, argv + argc));
     std::fputs(json.c_str(), stdout);
-    return 0;
+    return intro::exit_success;
   } catch (const intro::UsageError& error) {
     std::fprintf(stderr, "frame_at: %s\n", error.what());
     return intro::exit_usage;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "frame_at: %s\n", error.what());
-    return 1;
+    return intro::exit_failure;
   }
 }

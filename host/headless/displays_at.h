@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "display/display.h"
@@ -7,15 +8,29 @@
 
 namespace intro {
 
-// A whole show on the virtual clock, looked at: its length and what it showed at chosen moments.
+// One stretch of show time, and what the display showed in it.
+struct Stretch {
+  Cycles from = 0, until = 0;
+  ScreenKind kind = ScreenKind::found;
+  std::uint64_t changes = 0;  // the display's change count: equal counts, equal pictures
+};
+
+// A whole show on the virtual clock, looked at: its length, its stretches, and what it showed at
+// chosen moments.
 struct ShownDisplays {
   Cycles length = 0;
-  std::vector<Display> displays;  // one for each moment inside the show
+  std::vector<Stretch> stretches;
+  std::vector<Display> displays;  // one for each moment inside the show or at its end
+
+  // The stretches around `moment` in which the display did not change, as one.
+  Stretch unchanged_around(Cycles moment) const;
+  // When the display first showed `kind`, or -1.
+  Cycles start_of(ScreenKind kind) const;
 };
 
 // Runs the show and keeps the display shown at each of `moments` (show time, in order): the
-// display of the stretch of show time that holds the moment. `watch`, when given, sees every
-// stretch as well.
+// display of the stretch of show time that holds the moment, and at the show's end the display
+// it ends on. `watch`, when given, sees every stretch as well.
 ShownDisplays displays_at(const ShowSettings& settings, const std::vector<Cycles>& moments,
                           const HeadlessPresenter::Watcher& watch = {});
 

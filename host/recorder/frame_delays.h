@@ -13,7 +13,6 @@ class FrameDelays {
 
   // The delay of the next frame, which ends at show time `end`.
   int next_until(Cycles end);
-  long long total_cs() const { return total_cs_; }
 
  private:
   long long total_cs_ = 0;

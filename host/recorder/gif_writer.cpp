@@ -32,15 +32,13 @@ int GifWriter::append(GifFileType* gif, const std::uint8_t* data, int length) {
   return length;
 }
 
-GifWriter::GifWriter(PictureSize size) {
+GifWriter::GifWriter(Size size) {
   int error = 0;
   gif_ = EGifOpen(this, &GifWriter::append, &error);
   if (!gif_) fail(error);
   std::array<GifColorType, palette_size> colours{};
-  for (int i = 0; i < palette_size; ++i) {
-    const Rgb8 rgb = palette_rgb(static_cast<std::uint8_t>(i));
-    colours[static_cast<std::size_t>(i)] = {rgb.r, rgb.g, rgb.b};
-  }
+  std::size_t at = 0;
+  for (const Rgb8 rgb : palette_colours()) colours[at++] = {rgb.r, rgb.g, rgb.b};
   ColorMapObject* map = GifMakeMapObject(palette_size, colours.data());
   if (!map) throw std::bad_alloc();
   // Without this the header says GIF87a, which knows no delays.

@@ -13,7 +13,7 @@ namespace intro {
 // rectangle drawn over the ones before, shown for its delay. Played once.
 class GifWriter {
  public:
-  explicit GifWriter(PictureSize size);
+  explicit GifWriter(Size size);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;

@@ -31,8 +31,6 @@ class OutputFile {
   // Writes all of `bytes` and completes the file. Throws OutputError.
   void write_and_close(std::span<const std::uint8_t> bytes);
 
-  const std::string& path() const { return path_; }
-
  private:
   [[noreturn]] void fail(const char* what, int error) const;
 

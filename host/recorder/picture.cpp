@@ -24,21 +24,21 @@ const std::uint8_t* row_of(const Frame& frame, int y) {
 
 }  // namespace
 
-PictureSize raw_picture_size() { return {GraphicsScreen::width, GraphicsScreen::height}; }
+Size raw_picture_size() { return {GraphicsScreen::width, GraphicsScreen::height}; }
 
-PictureSize scaled_picture_size(int scale) {
+Size scaled_picture_size(int scale) {
   constexpr int width_at_4_3 = 320, height_at_4_3 = 240;
   return {width_at_4_3 * scale, height_at_4_3 * scale};
 }
 
-Rect picture_rect(const Frame& frame, PictureSize size, Rect r) {
+Rect scaled_region(const Frame& frame, Size size, Rect r) {
   const int left = first_covering(r.x, frame.width, size.width);
   const int top = first_covering(r.y, frame.height, size.height);
   return {left, top, first_covering(r.right(), frame.width, size.width) - left,
           first_covering(r.bottom(), frame.height, size.height) - top};
 }
 
-void scale_into(const Frame& frame, PictureSize size, Rect r, std::vector<std::uint8_t>& out) {
+void scale_into(const Frame& frame, Size size, Rect r, std::vector<std::uint8_t>& out) {
   out.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
   std::vector<int> columns(static_cast<std::size_t>(r.width));
   for (int x = r.x; x < r.right(); ++x)

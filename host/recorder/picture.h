@@ -4,29 +4,24 @@
 
 #include "display/frame.h"
 #include "display/frame_change.h"
-#include "display/rect.h"
+#include "display/geometry.h"
 
 namespace intro {
 
-// The size of a recorded picture in pixels. Every screen fills the whole picture.
-struct PictureSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(PictureSize, PictureSize) = default;
-};
+// A recorded picture's size in pixels; every screen fills the whole picture.
 
 // 320 x 200: one picture pixel for each pixel of the graphics screen.
-PictureSize raw_picture_size();
+Size raw_picture_size();
 // 320N x 240N, which shows the screens at 4:3 on square pixels: each graphics pixel N wide and
 // 1.2N tall on average, in whole rows just below or above 1.2N (exactly 1.2N when N is a
 // multiple of 5); the text screen's 400 pixel rows 0.6N tall in the same way.
-PictureSize scaled_picture_size(int scale);
+Size scaled_picture_size(int scale);
 
 // The picture's pixels that show the frame's rectangle `r`.
-Rect picture_rect(const Frame& frame, PictureSize size, Rect r);
+Rect scaled_region(const Frame& frame, Size size, Rect r);
 
 // The picture's pixels in `r` (picture coordinates), row by row: each one takes the frame pixel
 // it lies on, so that the frame's pixels stay crisp blocks.
-void scale_into(const Frame& frame, PictureSize size, Rect r, std::vector<std::uint8_t>& out);
+void scale_into(const Frame& frame, Size size, Rect r, std::vector<std::uint8_t>& out);
 
 }  // namespace intro

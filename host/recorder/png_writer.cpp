@@ -10,14 +10,14 @@
 
 namespace intro {
 
-std::vector<std::uint8_t> png_of(PictureSize size, std::span<const std::uint8_t> pixels) {
+std::vector<std::uint8_t> png_of(Size size, std::span<const std::uint8_t> pixels) {
   constexpr int palette_size = 256;
   std::array<std::uint8_t, 3 * palette_size> colours{};
-  for (int i = 0; i < palette_size; ++i) {
-    const Rgb8 rgb = palette_rgb(static_cast<std::uint8_t>(i));
-    colours[static_cast<std::size_t>(3 * i)] = rgb.r;
-    colours[static_cast<std::size_t>(3 * i + 1)] = rgb.g;
-    colours[static_cast<std::size_t>(3 * i + 2)] = rgb.b;
+  std::size_t at = 0;
+  for (const Rgb8 rgb : palette_colours()) {
+    colours[at++] = rgb.r;
+    colours[at++] = rgb.g;
+    colours[at++] = rgb.b;
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -1,9 +1,10 @@
 #include "host/recorder/recorder.h"
 
 #include <cstdio>
-#include <optional>
 #include <stdexcept>
 
+#include "display/exit_status.h"
+#include "host/headless/displays_at.h"
 #include "host/headless/headless_presenter.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_writer.h"
@@ -20,7 +21,7 @@ namespace {
 // so each is held until then; each image holds only what changed since the image before.
 class GifRecording final : public ScreenStates {
  public:
-  explicit GifRecording(PictureSize size) : size_(size), gif_(size) {}
+  explicit GifRecording(Size size) : size_(size), gif_(size) {}
 
   void begin_state(const Frame& frame, Cycles start) override {
     if (pending_) emit(start);
@@ -36,7 +37,7 @@ class GifRecording final : public ScreenStates {
  private:
   void emit(Cycles end) {
     const Rect changed = emitted_any_ ? changed_rect(last_, held_) : Rect{0, 0, held_.width, held_.height};
-    Rect rect = picture_rect(held_, size_, changed);
+    Rect rect = scaled_region(held_, size_, changed);
     // A change the picture's scale drops (a text row the raw size skips) still takes its time.
     if (rect.empty()) rect = {0, 0, 1, 1};
     scale_into(held_, size_, rect, pixels_);
@@ -45,7 +46,7 @@ class GifRecording final : public ScreenStates {
     emitted_any_ = true;
   }
 
-  PictureSize size_;
+  Size size_;
   GifWriter gif_;
   FrameDelays delays_;
   Frame held_, last_;
@@ -53,34 +54,9 @@ class GifRecording final : public ScreenStates {
   std::vector<std::uint8_t> pixels_;
 };
 
-// The display at one moment of the show, which then stops.
-class MomentCapture final : public Presenter {
- public:
-  struct Captured {};
-
-  explicit MomentCapture(Cycles at) : at_(at) {}
-
-  void show_until(const Display& display, Cycles until) override {
-    if (at_ >= now_ && at_ < until) capture(display);
-    now_ = until;
-  }
-  void finish(const Display& display, Cycles at) override {
-    end_ = at;
-    if (at_ == at) capture(display);
-  }
-
-  std::optional<Frame> frame;
-  Cycles end_ = 0;
-
- private:
-  void capture(const Display& display) {
-    frame = render_frame(display);
-    throw Captured{};
-  }
-
-  Cycles at_;
-  Cycles now_ = 0;
-};
+Size picture_size_of(const OutputSettings& output) {
+  return output.scale == 0 ? raw_picture_size() : scaled_picture_size(output.scale);
+}
 
 Cycles length_of_show(const ShowSettings& settings) {
   HeadlessPresenter presenter;
@@ -89,7 +65,7 @@ Cycles length_of_show(const ShowSettings& settings) {
 
 }  // namespace
 
-std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, PictureSize size, bool show_progress) {
+std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, bool show_progress) {
   GifRecording recording(size);
   RefreshSampler sampler(recording);
   if (show_progress) {
@@ -102,31 +78,29 @@ std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, PictureSize 
   return recording.finish();
 }
 
-std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, PictureSize size, Cycles at) {
-  MomentCapture capture(at);
-  try {
-    run_show(capture, settings);
-  } catch (const MomentCapture::Captured&) {
-  }
-  if (!capture.frame) {
+std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size, Cycles at) {
+  const ShownDisplays shown = displays_at(settings, {at});
+  if (shown.displays.empty()) {
     char message[120];
-    std::snprintf(message, sizeof message, "--at %.2f lies after the end of the show, at %.2f s", seconds_of(at),
-                  seconds_of(capture.end_));
+    std::snprintf(message, sizeof message, "--at %.2f lies after the end of the show, at %.2f s",
+                  seconds_of(at), seconds_of(shown.length));
     throw std::runtime_error(message);
   }
   std::vector<std::uint8_t> pixels;
-  scale_into(*capture.frame, size, {0, 0, size.width, size.height}, pixels);
+  scale_into(render_frame(shown.displays.front()), size, Rect::of(size), pixels);
   return png_of(size, pixels);
 }
 
-void record_show(const ShowSettings& settings, PictureSize size, const std::string& path) {
-  OutputFile file(path);
-  file.write_and_close(gif_of_show(settings, size, ProgressBar::wanted()));
+int run_recording(const HostSettings& settings) {
+  OutputFile file(settings.output.path);
+  file.write_and_close(gif_of_show(settings.show, picture_size_of(settings.output), ProgressBar::wanted()));
+  return exit_success;
 }
 
-void take_screenshot(const ShowSettings& settings, PictureSize size, Cycles at, const std::string& path) {
-  OutputFile file(path);
-  file.write_and_close(png_of_moment(settings, size, at));
+int run_screenshot(const HostSettings& settings) {
+  OutputFile file(settings.output.path);
+  file.write_and_close(png_of_moment(settings.show, picture_size_of(settings.output), settings.output.moment));
+  return exit_success;
 }
 
 }  // namespace intro

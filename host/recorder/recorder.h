@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_settings.h"
 #include "host/recorder/picture.h"
 #include "intro/show.h"
 
@@ -10,14 +11,15 @@ namespace intro {
 
 // The whole show as an animated GIF of `size`: every state the screen shows for at least one
 // refresh, for as long as it shows it.
-std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, PictureSize size, bool show_progress = false);
+std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, bool show_progress = false);
 
 // The screen at show time `at` as a PNG of `size`. Throws when the show ends before `at`.
-std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, PictureSize size, Cycles at);
+std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size, Cycles at);
 
-// The same, written to `path` (see OutputFile); the progress bar is drawn when standard error is
-// a terminal.
-void record_show(const ShowSettings& settings, PictureSize size, const std::string& path);
-void take_screenshot(const ShowSettings& settings, PictureSize size, Cycles at, const std::string& path);
+// The hosts that write them to `settings.output.path` (see OutputFile), at its scale and,
+// for the screenshot, its moment; the progress bar is drawn when standard error is a terminal.
+// They give 0, or throw when the file cannot be written or the moment lies after the show.
+int run_recording(const HostSettings& settings);
+int run_screenshot(const HostSettings& settings);
 
 }  // namespace intro

@@ -13,8 +13,7 @@ namespace intro {
 namespace {
 
 // Cell size assumed for images when the terminal does not report it.
-constexpr int assumed_cell_width_px = 10;
-constexpr int assumed_cell_height_px = 20;
+constexpr Size assumed_cell_px{10, 20};
 // Low effort on the symbol search: the picture is flat colour, and the show must stay cheap.
 constexpr float symbol_work_factor = 0.1f;
 // The symbol search looks at each cell as this many pixels.
@@ -49,18 +48,7 @@ TermColour colour_of_raw(gint raw, DrawMethod method) {
   return indexed_colour(static_cast<std::uint32_t>(raw));
 }
 
-// The palette as RGBA, built once.
-const std::array<std::array<std::uint8_t, 4>, 256>& rgba_palette() {
-  static const auto table = [] {
-    std::array<std::array<std::uint8_t, 4>, 256> t{};
-    for (int i = 0; i < 256; ++i) {
-      const Rgb8 c = palette_rgb(static_cast<std::uint8_t>(i));
-      t[static_cast<std::size_t>(i)] = {c.r, c.g, c.b, 255};
-    }
-    return t;
-  }();
-  return table;
-}
+constexpr std::uint8_t opaque = 255;
 
 }  // namespace
 
@@ -73,16 +61,16 @@ struct PictureCanvas::Chafa {
   }
 };
 
-PictureCanvas::PictureCanvas(DrawMethod method, CellRect place, const TerminalSize& size)
-    : method_(method), place_(place), chafa_(std::make_unique<Chafa>()), cells_(place.columns, place.rows) {
+PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid)
+    : method_(method), place_(place), chafa_(std::make_unique<Chafa>()), cells_(place.width, place.height) {
   // A frame is small: handing it to a pool of threads costs more than it saves.
   chafa_set_n_threads(1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, place.columns, draws_symbols(method) ? 1 : place.rows);
+  chafa_canvas_config_set_geometry(config, place.width, draws_symbols(method) ? 1 : place.height);
   chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(method));
   chafa_canvas_config_set_canvas_mode(config, canvas_mode_of(method));
-  chafa_canvas_config_set_cell_geometry(config, size.cell_width_px > 0 ? size.cell_width_px : assumed_cell_width_px,
-                                        size.cell_height_px > 0 ? size.cell_height_px : assumed_cell_height_px);
+  const Size cell_px = grid.cell_px.empty() ? assumed_cell_px : grid.cell_px;
+  chafa_canvas_config_set_cell_geometry(config, cell_px.width, cell_px.height);
   chafa_canvas_config_set_work_factor(config, symbol_work_factor);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
@@ -102,14 +90,7 @@ PictureCanvas::PictureCanvas(DrawMethod method, CellRect place, const TerminalSi
 PictureCanvas::~PictureCanvas() = default;
 
 void PictureCanvas::draw(const Frame& frame) {
-  const auto& palette = rgba_palette();
-  rgba_.resize(frame.indices.size() * 4);
-  std::uint8_t* out = rgba_.data();
-  for (const std::uint8_t index : frame.indices) {
-    const auto& c = palette[index];
-    out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = c[3];
-    out += 4;
-  }
+  colour_bytes(frame.indices, true, rgba_);
   chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), frame.width,
                                frame.height, frame.width * 4);
 }
@@ -117,28 +98,28 @@ void PictureCanvas::draw(const Frame& frame) {
 // Nearest pixel: the picture's pixels are flat blocks of colour, and a row of cells must come out
 // the same whichever other rows are worked out with it.
 void PictureCanvas::scale_to_cell_pixels(const Frame& frame) {
-  const auto& palette = rgba_palette();
-  const int width = place_.columns * cell_pixels_wide;
-  const int height = place_.rows * cell_pixels_high;
+  const PaletteColours& palette = palette_colours();
+  const int width = place_.width * cell_pixels_wide;
+  const int height = place_.height * cell_pixels_high;
   cell_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * rgba_bytes);
   std::uint8_t* out = cell_pixels_.data();
   for (int y = 0; y < height; ++y) {
     const int source_y = y * frame.height / height;
     for (int x = 0; x < width; ++x) {
       const auto& c = palette[frame.at(x * frame.width / width, source_y)];
-      out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = c[3];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = opaque;
       out += rgba_bytes;
     }
   }
 }
 
 void PictureCanvas::work_out_row(int row) {
-  const int width = place_.columns * cell_pixels_wide;
+  const int width = place_.width * cell_pixels_wide;
   const std::size_t stride = static_cast<std::size_t>(width) * rgba_bytes;
   chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
                                cell_pixels_.data() + static_cast<std::size_t>(row) * cell_pixels_high * stride, width,
                                cell_pixels_high, static_cast<gint>(stride));
-  for (int column = 0; column < place_.columns; ++column) {
+  for (int column = 0; column < place_.width; ++column) {
     gint fg = -1, bg = -1;
     chafa_canvas_get_raw_colors_at(chafa_->canvas, column, 0, &fg, &bg);
     const auto code = static_cast<char32_t>(chafa_canvas_get_char_at(chafa_->canvas, column, 0));
@@ -149,8 +130,8 @@ void PictureCanvas::work_out_row(int row) {
 void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {
   std::swap(cell_pixels_, last_cell_pixels_);
   scale_to_cell_pixels(frame);
-  const std::size_t row_bytes = cell_pixels_.size() / static_cast<std::size_t>(place_.rows);
-  for (int row = 0; row < place_.rows; ++row) {
+  const std::size_t row_bytes = cell_pixels_.size() / static_cast<std::size_t>(place_.height);
+  for (int row = 0; row < place_.height; ++row) {
     const std::size_t offset = static_cast<std::size_t>(row) * row_bytes;
     const bool same = cells_known_ && std::equal(cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset),
                                                  cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset + row_bytes),
@@ -158,9 +139,9 @@ void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {
     if (!same) work_out_row(row);
   }
   cells_known_ = true;
-  for (int row = 0; row < place_.rows; ++row)
-    for (int column = 0; column < place_.columns; ++column)
-      grid.set(place_.column + column, place_.row + row, cells_.at(column, row));
+  for (int row = 0; row < place_.height; ++row)
+    for (int column = 0; column < place_.width; ++column)
+      grid.set(place_.x + column, place_.y + row, cells_.at(column, row));
 }
 
 std::string PictureCanvas::image(const Frame& frame) {

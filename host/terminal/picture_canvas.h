@@ -16,13 +16,14 @@ namespace intro {
 // the rows whose pixels changed since the last picture: the countdown then costs a row or two.
 class PictureCanvas {
  public:
-  // `method` is a concrete method, not `automatic`; `size` gives the cell size for images.
-  PictureCanvas(DrawMethod method, CellRect place, const TerminalSize& size);
+  // `method` is a concrete method, not `automatic`; `place` is in cells; `grid` gives the cell
+  // size for images.
+  PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid);
   ~PictureCanvas();
   PictureCanvas(const PictureCanvas&) = delete;
   PictureCanvas& operator=(const PictureCanvas&) = delete;
 
-  CellRect place() const { return place_; }
+  Rect place() const { return place_; }
 
   // Symbols: writes the picture's cells into `grid` at the canvas's place.
   void paint_cells(const Frame& frame, CellGrid& grid);
@@ -36,7 +37,7 @@ class PictureCanvas {
   void work_out_row(int row);
 
   DrawMethod method_;
-  CellRect place_;
+  Rect place_;
   std::unique_ptr<Chafa> chafa_;
   std::vector<std::uint8_t> rgba_;
   // Symbols: the picture at the symbol search's own 8 x 8 pixels a cell, now and last time.

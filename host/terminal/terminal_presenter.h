@@ -21,7 +21,7 @@ class TerminalPresenter final : public Presenter {
   static constexpr double max_symbol_frames_per_s = 30.0;
   static constexpr double max_image_frames_per_s = 10.0;
 
-  TerminalPresenter(TerminalSession& session, TerminalChoice choice, double speed);
+  TerminalPresenter(TerminalSession& session, TerminalChoice choice, const LiveSettings& live);
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
@@ -34,14 +34,14 @@ class TerminalPresenter final : public Presenter {
   void send_frame(const Display& display);
   void reset_screen(std::string& out);
   void picture_body(const Display& display, std::string& out);
-  CellRect picture_place() const;
+  Rect picture_place() const;
 
   TerminalSession& session_;
   TerminalChoice choice_;
   LivePacer pacer_;
   Cycles shown_until_ = 0;  // show time reached by the last call
 
-  TerminalSize size_;
+  TerminalGrid grid_;
   CellGrid shown_;  // what the terminal's cells show now
   CellGrid wanted_;
   std::optional<PictureCanvas> canvas_;
@@ -51,8 +51,6 @@ class TerminalPresenter final : public Presenter {
 
   bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
   std::optional<std::uint64_t> drawn_changes_;
-  Clock::duration frame_interval_;
-  Clock::time_point next_frame_{};
 };
 
 }  // namespace intro

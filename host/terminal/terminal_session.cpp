@@ -156,18 +156,15 @@ void TerminalSession::write_all(std::string_view bytes) const {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-TerminalSize TerminalSession::size() const {
+TerminalGrid TerminalSession::grid() const {
   winsize ws{};
-  TerminalSize size;
+  TerminalGrid grid;
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    size.columns = ws.ws_col;
-    size.rows = ws.ws_row;
-    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-      size.cell_width_px = ws.ws_xpixel / ws.ws_col;
-      size.cell_height_px = ws.ws_ypixel / ws.ws_row;
-    }
+    grid.cells = {ws.ws_col, ws.ws_row};
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0)
+      grid.cell_px = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
   }
-  return size;
+  return grid;
 }
 
 bool TerminalSession::take_resize() { return take(state.resized); }

@@ -26,7 +26,7 @@ class TerminalSession {
   // restore the terminal waits until the bytes are out, so that it never cuts a sequence in two.
   void write_all(std::string_view bytes) const;
 
-  TerminalSize size() const;
+  TerminalGrid grid() const;
 
   // Whether the terminal changed size, or was handed back after a suspension, since the last ask.
   bool take_resize();

@@ -24,13 +24,13 @@ TermColour text_colour(std::uint8_t vga_colour, ColourDepth depth) {
   return indexed_colour(ansi_of_vga[vga_colour & 7] + (vga_colour & bright));
 }
 
-void paint_text_screen(const TextScreen& text, CellRect place, ColourDepth depth, CellGrid& grid) {
+void paint_text_screen(const TextScreen& text, Rect place, ColourDepth depth, CellGrid& grid) {
   for (int row = 1; row <= TextScreen::rows; ++row) {
     for (int column = 1; column <= TextScreen::columns; ++column) {
       const Cell cell = text.at(column, row);
       const auto ink = static_cast<std::uint8_t>(cell.attribute & 0x0f);
       const auto paper = static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07);
-      grid.set(place.column + column - 1, place.row + row - 1,
+      grid.set(place.x + column - 1, place.y + row - 1,
                {unicode_of_cp437(cell.code), text_colour(ink, depth), text_colour(paper, depth)});
     }
   }

@@ -13,6 +13,6 @@ TermColour text_colour(std::uint8_t vga_colour, ColourDepth depth);
 
 // Writes the text screen into `grid` as characters at `place` (its top left); cells outside the
 // grid are left out. Blinking is shown as steady colour.
-void paint_text_screen(const TextScreen& text, CellRect place, ColourDepth depth, CellGrid& grid);
+void paint_text_screen(const TextScreen& text, Rect place, ColourDepth depth, CellGrid& grid);
 
 }  // namespace intro

@@ -12,7 +12,7 @@ namespace intro::web {
 // browser's next frame until the page's clock reaches the show time asked for.
 class WebPresenter final : public Presenter {
  public:
-  explicit WebPresenter(double speed) : pacer_(speed) {}
+  explicit WebPresenter(const LiveSettings& live);
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
@@ -27,8 +27,5 @@ class WebPresenter final : public Presenter {
   Frame frame_;
   std::vector<std::uint8_t> rgba_;
 };
-
-// The frame as the canvas takes it: four bytes a pixel, opaque.
-void frame_to_rgba(const Frame& frame, std::vector<std::uint8_t>& rgba);
 
 }  // namespace intro::web

@@ -30,7 +30,7 @@ Size initial_window_size(Size usable) {
   return largest_4_3_in(usable);
 }
 
-Rect picture_rect(Size output) {
+Rect letterboxed_rect(Size output) {
   const Size size = largest_4_3_in(output);
   return {(output.width - size.width) / 2, (output.height - size.height) / 2, size.width,
           size.height};

@@ -1,12 +1,7 @@
 #pragma once
-#include "display/rect.h"
+#include "display/geometry.h"
 
 namespace intro {
-
-struct Size {
-  int width = 0, height = 0;
-  friend bool operator==(Size, Size) = default;
-};
 
 // The window's first size on a desktop whose usable area is `usable`: the largest whole multiple
 // of 320 x 240 that leaves a margin around it, at least 960 x 720 where that fits at all, and
@@ -14,6 +9,6 @@ struct Size {
 Size initial_window_size(Size usable);
 
 // The largest 4:3 rectangle centred in `output`; the rest of the output is the black letterbox.
-Rect picture_rect(Size output);
+Rect letterboxed_rect(Size output);
 
 }  // namespace intro

@@ -33,16 +33,6 @@ std::pair<int, int> reach(const std::vector<Tap>& taps, int first, int last) {
 
 }  // namespace
 
-ArgbPalette argb_palette() {
-  ArgbPalette table{};
-  for (int i = 0; i < 256; ++i) {
-    const Rgb8 c = palette_rgb(static_cast<std::uint8_t>(i));
-    table[static_cast<std::size_t>(i)] =
-        opaque | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | std::uint32_t{c.b};
-  }
-  return table;
-}
-
 std::vector<Tap> axis_taps(int frame_px, int picture_px) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(picture_px, 0)));
   if (frame_px <= 0 || picture_px <= 0) return taps;
@@ -66,7 +56,7 @@ std::vector<Tap> axis_taps(int frame_px, int picture_px) {
 PictureScaler::PictureScaler(Size frame, Size output)
     : frame_(frame),
       output_(output),
-      picture_(picture_rect(output)),
+      picture_(letterboxed_rect(output)),
       columns_(axis_taps(frame.width, picture_.width)),
       rows_(axis_taps(frame.height, picture_.height)) {}
 
@@ -77,23 +67,23 @@ Rect PictureScaler::output_region(Rect region) const {
   return {picture_.x + left, picture_.y + top, right - left, bottom - top};
 }
 
-const std::uint32_t* PictureScaler::scaled_row(const Frame& frame, const ArgbPalette& palette,
-                                               int frame_y, int first_column, int columns,
+const std::uint32_t* PictureScaler::scaled_row(const Frame& frame, int frame_y, int first_column, int columns,
                                                int slot) {
   auto& row = row_cache_[static_cast<std::size_t>(slot)];
   row.resize(static_cast<std::size_t>(columns));
+  const PaletteColours& palette = palette_colours();
   const std::uint8_t* indices =
       frame.indices.data() + static_cast<std::size_t>(frame_y) * static_cast<std::size_t>(frame.width);
   for (int i = 0; i < columns; ++i) {
     const Tap& tap = columns_[static_cast<std::size_t>(first_column + i)];
     row[static_cast<std::size_t>(i)] =
-        blend(palette[indices[tap.first]], palette[indices[tap.second]], tap.weight);
+        blend(argb_of(palette[indices[tap.first]]), argb_of(palette[indices[tap.second]]), tap.weight);
   }
   cached_row_[static_cast<std::size_t>(slot)] = frame_y;
   return row.data();
 }
 
-void PictureScaler::draw(const Frame& frame, const ArgbPalette& palette, Rect region,
+void PictureScaler::draw(const Frame& frame, Rect region,
                          std::uint32_t* pixels, int pitch_px) {
   const Rect out = output_region(region);
   if (out.empty()) return;
@@ -107,7 +97,7 @@ void PictureScaler::draw(const Frame& frame, const ArgbPalette& palette, Rect re
         if (cached_row_[static_cast<std::size_t>(slot)] == frame_y)
           return row_cache_[static_cast<std::size_t>(slot)].data();
       const int slot = cached_row_[0] < cached_row_[1] ? 0 : 1;
-      return scaled_row(frame, palette, frame_y, first_column, out.width, slot);
+      return scaled_row(frame, frame_y, first_column, out.width, slot);
     };
     const std::uint32_t* upper = row_of(tap.first);
     const std::uint32_t* lower = tap.weight ? row_of(tap.second) : upper;

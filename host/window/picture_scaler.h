@@ -8,10 +8,6 @@
 
 namespace intro {
 
-// Each palette index as an opaque 0xAARRGGBB colour, the form the picture's pixels take.
-using ArgbPalette = std::array<std::uint32_t, 256>;
-ArgbPalette argb_palette();
-
 // Where one output pixel of an axis takes its colour: `first` and `second` are neighbouring frame
 // pixels, blended with `weight` 256ths of `second`.
 struct Tap {
@@ -26,7 +22,7 @@ struct Tap {
 // between two frame pixels blend them, so no pixel is smeared and all come out equally tall.
 std::vector<Tap> axis_taps(int frame_px, int picture_px);
 
-// Draws frames onto an output of 0xAARRGGBB pixels, the picture centred at 4:3 in it. Only the
+// Draws frames in the palette's colours onto an output of 0xAARRGGBB pixels, the picture centred at 4:3 in it. Only the
 // part of the output that a changed part of the frame reaches needs drawing again.
 class PictureScaler {
  public:
@@ -41,11 +37,11 @@ class PictureScaler {
 
   // Draws the output pixels of output_region(region) from `frame`, into `pixels`, whose rows are
   // `pitch_px` pixels apart. The letterbox around the picture is left alone.
-  void draw(const Frame& frame, const ArgbPalette& palette, Rect region, std::uint32_t* pixels,
+  void draw(const Frame& frame, Rect region, std::uint32_t* pixels,
             int pitch_px);
 
  private:
-  const std::uint32_t* scaled_row(const Frame& frame, const ArgbPalette& palette, int frame_y,
+  const std::uint32_t* scaled_row(const Frame& frame, int frame_y,
                                   int first_column, int columns, int slot);
 
   Size frame_;

@@ -16,7 +16,4 @@ class StopSignals {
   int received() const;
 };
 
-// The shell's exit code for a process ended by `signal`: 128 + its number.
-constexpr int exit_code_of_signal(int signal) { return 128 + signal; }
-
 }  // namespace intro

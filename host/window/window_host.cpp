@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "display/exit_status.h"
 #include "host/window/stop_signals.h"
 #include "host/window/window_presenter.h"
 
@@ -14,21 +15,20 @@ bool set_and_not_empty(const char* name) {
 }
 }  // namespace
 
-int run_in_window(const ShowSettings& show, const WindowSettings& window) {
+int run_window(const HostSettings& settings) {
   // Without a desktop SDL would pick its invisible offscreen driver, and the show would run unseen.
   if (!set_and_not_empty("DISPLAY") && !set_and_not_empty("WAYLAND_DISPLAY"))
-    throw WindowUnavailable("no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
-  WindowSettings settings = window;
+    throw HostUnavailable("no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
   // The benchmark's hook for the time to the first frame.
-  settings.report_first_frame = settings.report_first_frame || set_and_not_empty("INTRO_REPORT_FIRST_FRAME");
+  const bool report_first_frame = set_and_not_empty("INTRO_REPORT_FIRST_FRAME");
   const StopSignals signals;
-  WindowPresenter presenter(settings, signals);
+  WindowPresenter presenter(settings, signals, report_first_frame);
   try {
-    run_show(presenter, show);
+    run_show(presenter, settings.show);
   } catch (const ShowStopped& stopped) {
     return stopped.exit_code;
   }
-  return 0;
+  return exit_success;
 }
 
 }  // namespace intro

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <thread>
 
+#include "display/exit_status.h"
 #include "display/frame_change.h"
-#include "host/present_pacing.h"
 
 namespace intro {
 
@@ -22,23 +22,8 @@ constexpr auto longest_wait = std::chrono::milliseconds(20);
 // While the show runs ahead in small steps (the effects' pixel reads), the window's events are
 // looked at this often rather than at every step.
 constexpr auto event_check_interval = std::chrono::milliseconds(5);
-// A wall clock this far behind the show means the process was stopped: carry on from here
-// instead of racing to catch up.
-constexpr auto stall_limit = std::chrono::milliseconds(250);
 // Behind the show's clock (presents slower than the refresh), a picture every this many refreshes.
 constexpr int catch_up_present_gap = 6;
-
-[[noreturn]] void unavailable(const char* what) {
-  const std::string message = std::string(what) + ": " + SDL_GetError();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  throw WindowUnavailable(message);
-}
-
-// SDL's stand-in drivers, chosen when no desktop answered, draw where nobody sees it.
-bool shows_on_a_desktop(const char* driver) {
-  const std::string_view name = driver ? driver : "";
-  return !name.empty() && name != "offscreen" && name != "dummy";
-}
 
 Size usable_desktop() {
   SDL_Rect usable{};
@@ -62,66 +47,47 @@ Size window_pixels(SDL_Window* window) {
   return {surface->w, surface->h};
 }
 
-void free_surface(SDL_Surface*& surface) {
-  if (surface) SDL_FreeSurface(surface);
-  surface = nullptr;
-}
-
 }  // namespace
 
-WindowPresenter::WindowPresenter(const WindowSettings& settings, const StopSignals& signals)
+void WindowPresenter::DestroyWindow::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void WindowPresenter::FreeSurface::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+WindowPresenter::WindowPresenter(const HostSettings& settings, const StopSignals& signals,
+                                 bool report_first_frame)
     : signals_(signals),
-      report_first_frame_(settings.report_first_frame),
-      palette_(argb_palette()),
-      pacer_(settings.speed) {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals tells SIGINT from SIGTERM
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) unavailable("cannot start SDL's video");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!shows_on_a_desktop(driver)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw WindowUnavailable("SDL found no desktop to open a window on");
-  }
+      report_first_frame_(report_first_frame),
+      pacer_(settings.live, std::chrono::nanoseconds(std::chrono::seconds(1)) / fallback_refresh_hz,
+             catch_up_present_gap) {
   // On X11 the window's own pixels go to the server rectangle by rectangle, in shared memory.
   // SDL would otherwise put a renderer behind them that redraws the whole window for every
   // small change, which a software rasteriser (a desktop without a GPU, or Xvfb) pays for in
   // full. Where a renderer is the only way (Wayland), it waits for the display's refresh.
-  if (std::string_view(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (std::string_view(video_.driver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   const Size size = initial_window_size(usable_desktop());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, flags);
-  if (!window_) unavailable("cannot open a window");
-  if (!SDL_GetWindowSurface(window_)) {
-    const WindowUnavailable refusal(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw refusal;
-  }
-  refresh_interval_ = refresh_interval_of(window_);
+  if (settings.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 size.width, size.height, flags));
+  if (!window_) throw HostUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+  if (!SDL_GetWindowSurface(window_.get()))
+    throw HostUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
+  pacer_.set_interval(refresh_interval_of(window_.get()));
   present(Display{});  // the display as found: black
   pacer_.restart_at(0);
 }
 
-WindowPresenter::~WindowPresenter() {
-  free_surface(picture_);
-  SDL_DestroyWindow(window_);
-  SDL_Quit();
-}
-
 void WindowPresenter::show_until(const Display& display, Cycles until) {
-  wait_until(display, pacer_.wall_time_of(until));
-  if (WallClock::now() - pacer_.wall_time_of(until) > stall_limit) pacer_.restart_at(until);
+  wait_until(display, until);
+  pacer_.carry_on_after_stall(until);
 }
 
 void WindowPresenter::finish(const Display& display, Cycles at) {
   // The last picture has had its time; the window closes with the presenter.
-  wait_until(display, pacer_.wall_time_of(at));
+  wait_until(display, at);
 }
 
-void WindowPresenter::wait_until(const Display& display, WallClock::time_point deadline) {
+void WindowPresenter::wait_until(const Display& display, Cycles until) {
   for (;;) {
     stop_on_signal();
     WallClock::time_point now = WallClock::now();
@@ -129,13 +95,13 @@ void WindowPresenter::wait_until(const Display& display, WallClock::time_point d
       handle_events();
       next_event_check_ = now + event_check_interval;
     }
-    if (wants_present(display) &&
-        time_to_present(now, deadline, next_present_, refresh_interval_, catch_up_present_gap)) {
+    if (wants_present(display) && pacer_.time_to_present(now, until)) {
       present(display);
       now = WallClock::now();
     }
+    const WallClock::time_point deadline = pacer_.wall_time_of(until);
     if (now >= deadline) return;
-    sleep_until(wants_present(display) ? std::min(deadline, next_present_) : deadline);
+    sleep_until(wants_present(display) ? std::min(deadline, pacer_.next_present()) : deadline);
   }
 }
 
@@ -162,14 +128,14 @@ void WindowPresenter::handle_events() {
 void WindowPresenter::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw ShowStopped{0};
+      throw ShowStopped{exit_success};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ShowStopped{0};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ShowStopped{exit_success};
       redraw_ = true;  // resized, exposed, restored: draw the picture again
       break;
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
-      if (key == SDLK_ESCAPE) throw ShowStopped{0};
+      if (key == SDLK_ESCAPE) throw ShowStopped{exit_success};
       const bool alt_enter = key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0;
       if ((alt_enter || key == SDLK_F11) && event.key.repeat == 0) toggle_fullscreen();
       break;
@@ -180,13 +146,13 @@ void WindowPresenter::handle(const SDL_Event& event) {
 }
 
 void WindowPresenter::stop_on_signal() const {
-  if (const int signal = signals_.received()) throw ShowStopped{exit_code_of_signal(signal)};
+  if (const int signal = signals_.received()) throw ShowStopped{exit_status_of_signal(signal)};
 }
 
 void WindowPresenter::toggle_fullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  refresh_interval_ = refresh_interval_of(window_);
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  pacer_.set_interval(refresh_interval_of(window_.get()));
   redraw_ = true;
 }
 
@@ -206,38 +172,37 @@ void WindowPresenter::present(const Display& display) {
   if (changed.empty()) return;
   auto* pixels = static_cast<std::uint32_t*>(picture_->pixels);
   const int pitch_px = picture_->pitch / 4;
-  if (whole) SDL_FillRect(picture_, nullptr, SDL_MapRGB(picture_->format, 0, 0, 0));
-  scaler_->draw(rendered_, palette_, changed, pixels, pitch_px);
+  if (whole) SDL_FillRect(picture_.get(), nullptr, SDL_MapRGB(picture_->format, 0, 0, 0));
+  scaler_->draw(rendered_, changed, pixels, pitch_px);
   send(whole ? Rect{0, 0, picture_->w, picture_->h} : scaler_->output_region(changed));
   std::swap(presented_, rendered_);
-  next_present_ = WallClock::now() + refresh_interval_;
+  pacer_.presented(WallClock::now());
   note_first_frame();
 }
 
 // Makes the drawing surface and the scaler match the window and the frame; true when they were
 // made anew, so that everything must be drawn.
 bool WindowPresenter::fit_to_window() {
-  const Size output = window_pixels(window_);
+  const Size output = window_pixels(window_.get());
   const Size frame{rendered_.width, rendered_.height};
   if (picture_ && scaler_ && scaler_->output() == output && scaler_->frame() == frame) return false;
   if (!picture_ || picture_->w != output.width || picture_->h != output.height) {
-    free_surface(picture_);
-    picture_ = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+    picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888));
     if (!picture_) throw std::runtime_error(std::string("cannot make the picture: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
   }
   scaler_.emplace(frame, output);
   return true;
 }
 
 void WindowPresenter::send(Rect region) {
-  SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* window_surface = SDL_GetWindowSurface(window_.get());
   if (!window_surface) return;  // the window is being resized; its next event redraws it
   SDL_Rect rect{region.x, region.y, region.width, region.height};
-  SDL_BlitSurface(picture_, &rect, window_surface, &rect);
+  SDL_BlitSurface(picture_.get(), &rect, window_surface, &rect);
   rect = {region.x, region.y, region.width, region.height};  // the blit may have clipped it
-  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
 
 void WindowPresenter::note_first_frame() {

@@ -1,14 +1,16 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "display/frame.h"
 #include "display/presenter.h"
+#include "host/host_settings.h"
 #include "host/live_pacer.h"
 #include "host/window/picture_scaler.h"
+#include "host/window/sdl_video.h"
 #include "host/window/stop_signals.h"
-#include "host/window/window_host.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -28,11 +30,9 @@ struct ShowStopped {
 // The window closes on destruction.
 class WindowPresenter final : public Presenter {
  public:
-  // Throws WindowUnavailable when SDL cannot open a window.
-  WindowPresenter(const WindowSettings& settings, const StopSignals& signals);
-  ~WindowPresenter() override;
-  WindowPresenter(const WindowPresenter&) = delete;
-  WindowPresenter& operator=(const WindowPresenter&) = delete;
+  // Throws HostUnavailable when SDL cannot open a window. `report_first_frame`: say on stderr
+  // when the first frame was presented.
+  WindowPresenter(const HostSettings& settings, const StopSignals& signals, bool report_first_frame);
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
@@ -40,7 +40,7 @@ class WindowPresenter final : public Presenter {
  private:
   using WallClock = LivePacer::WallClock;
 
-  void wait_until(const Display& display, WallClock::time_point deadline);
+  void wait_until(const Display& display, Cycles until);
   void sleep_until(WallClock::time_point wake);
   void handle_events();
   void handle(const SDL_Event& event);
@@ -52,16 +52,21 @@ class WindowPresenter final : public Presenter {
   void toggle_fullscreen();
   void note_first_frame();
 
+  struct DestroyWindow {
+    void operator()(SDL_Window* window) const;
+  };
+  struct FreeSurface {
+    void operator()(SDL_Surface* surface) const;
+  };
+
   const StopSignals& signals_;
   bool report_first_frame_;
-  SDL_Window* window_ = nullptr;
-  SDL_Surface* picture_ = nullptr;  // the window's contents as drawn, in 0xAARRGGBB
+  SdlVideo video_;  // first made and last undone: the window and surfaces need it
+  std::unique_ptr<SDL_Window, DestroyWindow> window_;
+  std::unique_ptr<SDL_Surface, FreeSurface> picture_;  // the window's contents drawn, 0xAARRGGBB
   std::optional<PictureScaler> scaler_;
-  ArgbPalette palette_;
 
   LivePacer pacer_;
-  WallClock::duration refresh_interval_;
-  WallClock::time_point next_present_;
   WallClock::time_point next_event_check_;
 
   Frame rendered_;   // scratch for the display's look

@@ -5,16 +5,10 @@
 #include <string>
 
 #include "app/options.h"
-#include "app/show_settings.h"
-#include "display/run_time_error.h"
+#include "app/settings.h"
+#include "display/exit_status.h"
 #include "host/web/page_bridge.h"
-#include "host/web/web_presenter.h"
-#include "intro/show.h"
-
-namespace {
-constexpr int exit_run_time_error = 1;
-constexpr int exit_usage = 2;
-}  // namespace
+#include "host/web/web_host.h"
 
 // Runs the whole show on the canvas; gives 0 at its end, 2 after a bad option, 1 after an error.
 extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
@@ -24,7 +18,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
   } catch (const intro::UsageError& error) {
     intro::web::report_problem(
         ("The address has a bad option: " + std::string(error.what())).c_str());
-    return exit_usage;
+    return intro::exit_usage;
   }
   if (options.help || options.version) {
     // The program's own help; the page takes the same options as name=value pairs in its address.
@@ -32,14 +26,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
                                 "?speed=8&clock-start=12:00:00\n\n" +
                                 intro::usage_text())
                                    .c_str());
-    return exit_usage;
+    return intro::exit_usage;
   }
   try {
-    intro::web::WebPresenter presenter(options.speed);
-    intro::run_show(presenter, intro::settings_of(options));
-    return 0;
+    return intro::web::run_web_page(intro::settings_of(options));
   } catch (const std::exception& error) {
     intro::web::report_problem(error.what());
-    return exit_run_time_error;
+    return intro::exit_failure;
   }
 }

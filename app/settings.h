@@ -1,0 +1,11 @@
+#pragma once
+#include "app/options.h"
+#include "host/host_settings.h"
+
+namespace intro {
+
+// What the options ask of the hosts: the show's clock start (the local time of day now, unless
+// given), its pace, the live hosts' speed and each host's own settings.
+HostSettings settings_of(const Options& options);
+
+}  // namespace intro

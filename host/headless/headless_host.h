@@ -1,0 +1,10 @@
+#pragma once
+#include "host/host_settings.h"
+
+namespace intro {
+
+// Runs the whole show at once on the virtual clock, showing nothing; says how long it ran in show
+// time and gives 0.
+int run_headless(const HostSettings& settings);
+
+}  // namespace intro

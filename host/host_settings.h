@@ -1,0 +1,49 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+#include "display/show_time.h"
+#include "intro/show.h"
+
+namespace intro {
+
+// How a live host (window, terminal, web page) plays the show's time line.
+struct LiveSettings {
+  double speed = 1.0;  // how many times faster than real time
+};
+
+struct WindowSettings {
+  bool fullscreen = false;  // start on the whole screen instead of in a window
+};
+
+struct TerminalSettings {
+  std::string draw = "auto";  // the drawing method's name; the terminal host knows the names
+};
+
+// What a recording or a screenshot writes.
+struct OutputSettings {
+  std::string path;   // the file to write
+  int scale = 0;      // a picture of 320N x 240N pixels; 0 for the screen's raw 320 x 200
+  Cycles moment = 0;  // a screenshot's show time
+};
+
+// What every host is started with: one value, made once from the command line or the page's
+// address. Each host reads the parts it uses.
+struct HostSettings {
+  ShowSettings show;
+  LiveSettings live;
+  WindowSettings window;
+  TerminalSettings terminal;
+  OutputSettings output;
+};
+
+// The entry of every host: runs the show with the settings and gives the exit status.
+using HostEntry = int (*)(const HostSettings& settings);
+
+// A host that cannot show the show here throws this before the show starts; the message says why.
+class HostUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace intro

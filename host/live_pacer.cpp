@@ -1,0 +1,40 @@
+#include "host/live_pacer.h"
+
+#include <algorithm>
+
+namespace intro {
+
+LivePacer::LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap)
+    : speed_(live.speed),
+      interval_(interval),
+      catch_up_gap_(catch_up_gap),
+      origin_(WallClock::now()) {}
+
+LivePacer::WallClock::time_point LivePacer::wall_time_of(Cycles t) const {
+  const double seconds = seconds_of(t - origin_show_) / speed_;
+  return origin_ + std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool LivePacer::time_to_present(WallClock::time_point now, Cycles until) const {
+  if (now < next_present_) return false;
+  const bool behind = now > wall_time_of(until) + interval_;
+  return !behind || now >= next_present_ + (catch_up_gap_ - 1) * interval_;
+}
+
+void LivePacer::carry_on_after_stall(Cycles t) {
+  if (WallClock::now() - wall_time_of(t) > stall_limit) restart_at(t);
+}
+
+void LivePacer::carry_on_after_suspension(WallClock::duration paused, Cycles from, Cycles until) {
+  const auto resumed_at = WallClock::now();
+  const double behind_s = std::chrono::duration<double>(resumed_at - paused - wall_time_of(from)).count();
+  const auto stopped = from + static_cast<Cycles>(std::max(0.0, behind_s) * speed_ * timer_hz);
+  restart_at(std::min(stopped, until));
+}
+
+void LivePacer::restart_at(Cycles t) {
+  origin_ = WallClock::now();
+  origin_show_ = t;
+}
+
+}  // namespace intro

@@ -1,0 +1,25 @@
+#include "host/terminal/terminal_host.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "display/exit_status.h"
+#include "host/terminal/terminal_presenter.h"
+
+namespace intro {
+
+int run_terminal(const HostSettings& settings) {
+  const auto method = draw_method_named(settings.terminal.draw);
+  if (!method) throw std::invalid_argument("no terminal drawing method is called '" + settings.terminal.draw + "'");
+  if (isatty(STDOUT_FILENO) != 1) throw HostUnavailable("standard output is not a terminal");
+  const TerminalChoice choice = choose_drawing(*method, detect_abilities(environ));
+  TerminalSession session(STDOUT_FILENO);
+  TerminalPresenter presenter(session, choice, settings.live);
+  run_show(presenter, settings.show);
+  session.close();
+  return exit_success;
+}
+
+}  // namespace intro

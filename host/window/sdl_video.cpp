@@ -1,0 +1,38 @@
+#include "host/window/sdl_video.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/host_settings.h"
+
+namespace intro {
+
+namespace {
+
+bool shows_on_a_desktop(const char* driver) {
+  const std::string_view name = driver ? driver : "";
+  return !name.empty() && name != "offscreen" && name != "dummy";
+}
+
+}  // namespace
+
+SdlVideo::SdlVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals tells SIGINT from SIGTERM
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string message = std::string("cannot start SDL's video: ") + SDL_GetError();
+    SDL_Quit();
+    throw HostUnavailable(message);
+  }
+  driver_ = SDL_GetCurrentVideoDriver();
+  if (!shows_on_a_desktop(driver_)) {
+    SDL_Quit();
+    throw HostUnavailable("SDL found no desktop to open a window on");
+  }
+}
+
+SdlVideo::~SdlVideo() { SDL_Quit(); }
+
+}  // namespace intro
