@@ -27,7 +27,8 @@ std::string dashed(std::string_view name) {
   return text;
 }
 
-[[noreturn]] void bad_value(std::string_view option, std::string_view value, std::string_view want) {
+[[noreturn]] void bad_value(std::string_view option, std::string_view value,
+                            std::string_view want) {
   throw UsageError("invalid value '" + std::string(value) + "' for " + dashed(option) + ": " +
                    std::string(want));
 }
@@ -52,16 +53,23 @@ HostChoice parse_host(std::string_view value) {
 
 const std::vector<OptionEntry>& option_table() {
   static const std::vector<OptionEntry> entries = {
-      {"host", "NAME", "show the show on host NAME: best (the default: a window where a desktop is, else the terminal), window, terminal or headless",
+      {"host", "NAME",
+       "show the show on host NAME: best (the default: a window where a desktop is, else the "
+       "terminal), window, terminal or headless",
        [](Options& o, std::string_view v) { o.host = parse_host(v); }},
-      {"headless", "", "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit 0",
+      {"headless", "",
+       "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit "
+       "0",
        [](Options& o, std::string_view) { o.host = HostChoice::headless; }},
       {"terminal-draw", "METHOD",
-       "how the terminal host draws the picture: auto (the default: the best the terminal offers), kitty, sixels, "
+       "how the terminal host draws the picture: auto (the default: the best the terminal offers), "
+       "kitty, sixels, "
        "iterm, symbols (block symbols in 24-bit colour), symbols-256 or symbols-16",
        [](Options& o, std::string_view v) {
-         if (std::find(terminal_draw_names.begin(), terminal_draw_names.end(), v) == terminal_draw_names.end())
-           bad_value("terminal-draw", v, "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
+         if (std::find(terminal_draw_names.begin(), terminal_draw_names.end(), v) ==
+             terminal_draw_names.end())
+           bad_value("terminal-draw", v,
+                     "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
          o.terminal_draw = std::string(v);
        }},
       {"fullscreen", "", "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
@@ -69,26 +77,34 @@ const std::vector<OptionEntry>& option_table() {
       {"speed", "N", "run a live host's clock N times faster than real time (N > 0, default 1)",
        [](Options& o, std::string_view v) {
          o.speed = parse_number("speed", v);
-         if (!(o.speed > 0 && o.speed <= 1000)) bad_value("speed", v, "expected a number above 0, at most 1000");
+         if (!(o.speed > 0 && o.speed <= 1000))
+           bad_value("speed", v, "expected a number above 0, at most 1000");
        }},
-      {"pace", "US", "show time in microseconds that each pixel an effect reads takes (default 130; 0 draws the effects at once)",
+      {"pace", "US",
+       "show time in microseconds that each pixel an effect reads takes (default 130; 0 draws the "
+       "effects at once)",
        [](Options& o, std::string_view v) {
          o.pace_us = parse_number("pace", v);
          if (!(o.pace_us >= 0 && o.pace_us <= 100000)) bad_value("pace", v, "expected 0 to 100000");
        }},
-      {"clock-start", "HH:MM:SS[.cc]", "start the show's clock at this time of day instead of the local time",
+      {"clock-start", "HH:MM:SS[.cc]",
+       "start the show's clock at this time of day instead of the local time",
        [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }},
-      {"record", "FILE.gif", "record the whole show as an animated GIF in FILE.gif, at once, showing nothing",
+      {"record", "FILE.gif",
+       "record the whole show as an animated GIF in FILE.gif, at once, showing nothing",
        [](Options& o, std::string_view v) { o.record_path = std::string(v); }},
-      {"screenshot", "FILE.png", "write the screen at the show time --at gives as a PNG in FILE.png",
+      {"screenshot", "FILE.png",
+       "write the screen at the show time --at gives as a PNG in FILE.png",
        [](Options& o, std::string_view v) { o.screenshot_path = std::string(v); }},
-      {"at", "SECONDS", "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
+      {"at", "SECONDS",
+       "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
        [](Options& o, std::string_view v) {
          o.at_s = parse_number("at", v);
          if (!(*o.at_s >= 0 && *o.at_s <= 86400)) bad_value("at", v, "expected seconds from 0");
        }},
-      {"scale", "N", "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
-                     "(N from 1 to 10; default 2, 640 x 480)",
+      {"scale", "N",
+       "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
+       "(N from 1 to 10; default 2, 640 x 480)",
        [](Options& o, std::string_view v) {
          const double n = parse_number("scale", v);
          if (!(n >= 1 && n <= Options::largest_scale && n == std::floor(n)))
@@ -96,11 +112,13 @@ const std::vector<OptionEntry>& option_table() {
          o.scale = static_cast<int>(n);
          o.scale_given = true;
        }},
-      {"raw", "", "recordings and screenshots at the raw 320 x 200, one pixel per graphics screen pixel "
-                  "(the text screen's 16-pixel rows halved)",
+      {"raw", "",
+       "recordings and screenshots at the raw 320 x 200, one pixel per graphics screen pixel "
+       "(the text screen's 16-pixel rows halved)",
        [](Options& o, std::string_view) { o.raw_size = true; }},
       {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; }},
-      {"version", "", "print the version and exit", [](Options& o, std::string_view) { o.version = true; }},
+      {"version", "", "print the version and exit",
+       [](Options& o, std::string_view) { o.version = true; }},
   };
   return entries;
 }
@@ -121,26 +139,32 @@ int parse_field(std::string_view text, std::string_view whole, int highest) {
 }
 
 void check_combination(const Options& o) {
-  if (o.record_path && o.screenshot_path) throw UsageError("--record and --screenshot cannot be given together");
+  if (o.record_path && o.screenshot_path)
+    throw UsageError("--record and --screenshot cannot be given together");
   if (o.screenshot_path && !o.at_s) throw UsageError("--screenshot needs --at SECONDS");
-  if (o.at_s && !o.screenshot_path) throw UsageError("--at is the time of a --screenshot, which is missing");
+  if (o.at_s && !o.screenshot_path)
+    throw UsageError("--at is the time of a --screenshot, which is missing");
   if (o.raw_size && o.scale_given) throw UsageError("--raw and --scale cannot be given together");
   if ((o.raw_size || o.scale_given) && !o.record_path && !o.screenshot_path)
-    throw UsageError("--raw and --scale set the size of a --record or --screenshot, which is missing");
+    throw UsageError(
+        "--raw and --scale set the size of a --record or --screenshot, which is missing");
 }
 
 }  // namespace
 
 Cycles parse_time_of_day(std::string_view text) {
   const bool hundredths = text.size() == 11;
-  if ((text.size() != 8 && !hundredths) || text[2] != ':' || text[5] != ':' || (hundredths && text[8] != '.'))
+  if ((text.size() != 8 && !hundredths) || text[2] != ':' || text[5] != ':' ||
+      (hundredths && text[8] != '.'))
     bad_value("clock-start", text, "expected HH:MM:SS or HH:MM:SS.cc, e.g. 23:59:30");
-  const TimeOfDay time{parse_field(text.substr(0, 2), text, 23), parse_field(text.substr(3, 2), text, 59),
+  const TimeOfDay time{parse_field(text.substr(0, 2), text, 23),
+                       parse_field(text.substr(3, 2), text, 59),
                        parse_field(text.substr(6, 2), text, 59),
                        hundredths ? parse_field(text.substr(9, 2), text, 99) : 0};
   // The start of the first timer tick whose reading is at or after the given time.
   const std::int64_t ticks_per_hundredth_den = tick_cycles * 100;
-  const std::int64_t tick = (hundredths_of(time) * timer_hz + ticks_per_hundredth_den - 1) / ticks_per_hundredth_den;
+  const std::int64_t tick =
+      (hundredths_of(time) * timer_hz + ticks_per_hundredth_den - 1) / ticks_per_hundredth_den;
   return tick * tick_cycles;
 }
 
@@ -148,7 +172,8 @@ Options parse_options(const std::vector<std::string_view>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg.substr(0, 2) != "--" || arg.size() == 2) throw UsageError("unexpected argument '" + std::string(arg) + "'");
+    if (arg.substr(0, 2) != "--" || arg.size() == 2)
+      throw UsageError("unexpected argument '" + std::string(arg) + "'");
     arg.remove_prefix(2);
     std::string_view value;
     bool has_value = false;
@@ -201,8 +226,11 @@ std::string usage_text() {
     text += entry.help;
     text += '\n';
   }
-  text += "\nExit status: 0 at the end of the show or when the window is closed, 1 after a run-time error or\n"
-      "when the show cannot be shown, 2 after a bad option, 130 after Ctrl+C (SIGINT), 143 after SIGTERM.\n";
+  text +=
+      "\nExit status: 0 at the end of the show or when the window is closed, 1 after a run-time "
+      "error or\n"
+      "when the show cannot be shown, 2 after a bad option, 130 after Ctrl+C (SIGINT), 143 after "
+      "SIGTERM.\n";
   return text;
 }
 

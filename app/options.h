@@ -21,9 +21,9 @@ enum class HostChoice { best, window, terminal, headless };
 
 struct Options {
   HostChoice host = HostChoice::best;
-  double speed = 1.0;                     // live hosts: how many times faster than real time
-  double pace_us = default_pace_us;       // show time one pixel read of an effect takes
-  std::optional<Cycles> clock_start;      // cycles since midnight; the local time when unset
+  double speed = 1.0;                          // live hosts: how many times faster than real time
+  double pace_us = default_pace_us;            // show time one pixel read of an effect takes
+  std::optional<Cycles> clock_start;           // cycles since midnight; the local time when unset
   std::optional<std::string> record_path;      // write the show as an animated GIF here
   std::optional<std::string> screenshot_path;  // write the screen at `at_s` as a PNG here
   std::optional<double> at_s;                  // show time of the screenshot
@@ -34,8 +34,8 @@ struct Options {
   static constexpr int default_scale = 2;
   static constexpr int largest_scale = 10;
 
-  std::string terminal_draw = "auto";     // how the terminal host draws the picture, by name
-  bool fullscreen = false;                // window host: start on the whole screen
+  std::string terminal_draw = "auto";  // how the terminal host draws the picture, by name
+  bool fullscreen = false;             // window host: start on the whole screen
   bool help = false;
   bool version = false;
 };

@@ -34,12 +34,13 @@ std::vector<HostEntry> hosts_for(const Options& options) {
 
 // Says why the show cannot be seen here and what would work instead.
 int cannot_show(const std::string& reasons) {
-  std::fprintf(stderr,
-               "intro: cannot show the show here: %s.\n"
-               "Options that work anyway: --headless (runs the whole show on a virtual clock), "
-               "--record FILE.gif (records it), --host terminal (shows it in a terminal, run from one), "
-               "--host window (shows it in a window, on a desktop).\n",
-               reasons.c_str());
+  std::fprintf(
+      stderr,
+      "intro: cannot show the show here: %s.\n"
+      "Options that work anyway: --headless (runs the whole show on a virtual clock), "
+      "--record FILE.gif (records it), --host terminal (shows it in a terminal, run from one), "
+      "--host window (shows it in a window, on a desktop).\n",
+      reasons.c_str());
   return exit_failure;
 }
 

@@ -11,7 +11,8 @@ HostSettings settings_of(const Options& options) {
   settings.live.speed = options.speed;
   settings.window.fullscreen = options.fullscreen;
   settings.terminal.draw = options.terminal_draw;
-  settings.output.path = options.record_path ? *options.record_path : options.screenshot_path.value_or("");
+  settings.output.path =
+      options.record_path ? *options.record_path : options.screenshot_path.value_or("");
   settings.output.scale = options.raw_size ? 0 : options.scale;
   settings.output.moment = cycles_of_seconds(options.at_s.value_or(0.0));
   return settings;

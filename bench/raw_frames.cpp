@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   RefreshSampler sampler(frames);
   run_show(sampler, settings);
   std::fflush(stdout);
-  std::fprintf(stderr, "raw_frames: %lld frames of %d x %d\n", static_cast<long long>(frames.frames()), size.width,
-               size.height);
+  std::fprintf(stderr, "raw_frames: %lld frames of %d x %d\n",
+               static_cast<long long>(frames.frames()), size.width, size.height);
   return 0;
 }

@@ -70,12 +70,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: terminal_bench COLUMNS ROWS TERM -- INTRO [OPTION]...\n");
     return 2;
   }
-  const Result r = run(std::atoi(argv[1]), std::atoi(argv[2]), argv[3], std::vector<char*>(argv + 5, argv + argc));
+  const Result r = run(std::atoi(argv[1]), std::atoi(argv[2]), argv[3],
+                       std::vector<char*>(argv + 5, argv + argc));
   if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) {
     std::fprintf(stderr, "terminal_bench: the show did not end normally (status %d)\n", r.status);
     return 1;
   }
-  std::printf("wall %.2f s, cpu %.3f s = %.2f %% of one core, %lld bytes = %.0f bytes per wall second\n", r.wall_s,
-              r.cpu_s, 100.0 * r.cpu_s / r.wall_s, r.bytes, static_cast<double>(r.bytes) / r.wall_s);
+  std::printf(
+      "wall %.2f s, cpu %.3f s = %.2f %% of one core, %lld bytes = %.0f bytes per wall second\n",
+      r.wall_s, r.cpu_s, 100.0 * r.cpu_s / r.wall_s, r.bytes,
+      static_cast<double>(r.bytes) / r.wall_s);
   return 0;
 }

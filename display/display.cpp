@@ -17,7 +17,8 @@ constexpr Cell blank_cell{' ', 0x07};
 
 std::uint8_t text_attribute(const Display& display) {
   const int blink = display.foreground >= 16 ? 0x80 : 0;
-  return static_cast<std::uint8_t>(((display.background & 7) << 4) | (display.foreground & 15) | blink);
+  return static_cast<std::uint8_t>(((display.background & 7) << 4) | (display.foreground & 15) |
+                                   blink);
 }
 
 void require_graphics(const Display& display) {

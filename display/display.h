@@ -31,9 +31,18 @@ class Display {
   const TextScreen& text() const { return text_; }
 
   // Write access; counts as a change of what is shown.
-  GraphicsScreen& graphics_to_change() { ++changes_; return graphics_; }
-  TextScreen& text_to_change() { ++changes_; return text_; }
-  void switch_to(ScreenKind kind) { ++changes_; kind_ = kind; }
+  GraphicsScreen& graphics_to_change() {
+    ++changes_;
+    return graphics_;
+  }
+  TextScreen& text_to_change() {
+    ++changes_;
+    return text_;
+  }
+  void switch_to(ScreenKind kind) {
+    ++changes_;
+    kind_ = kind;
+  }
 
   // Grows with every write, so that a watcher can tell whether anything may have changed.
   std::uint64_t changes() const { return changes_; }

@@ -44,7 +44,8 @@ class BigUnsigned {
     std::string reversed;
     while (!is_zero()) {
       std::uint32_t part = divide(chunk);
-      for (int i = 0; i < chunk_digits; ++i, part /= 10) reversed.push_back(static_cast<char>('0' + part % 10));
+      for (int i = 0; i < chunk_digits; ++i, part /= 10)
+        reversed.push_back(static_cast<char>('0' + part % 10));
     }
     while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();  // leading zeros
     return std::string(reversed.rbegin(), reversed.rend());
@@ -58,7 +59,8 @@ constexpr int mantissa_bits = 23;
 constexpr int exponent_bias = 127;
 
 // Repeated multiplication by base^count, in steps that stay within 32 bits.
-void multiply_power(BigUnsigned& n, std::uint32_t base, int count, std::uint32_t step, int step_count) {
+void multiply_power(BigUnsigned& n, std::uint32_t base, int count, std::uint32_t step,
+                    int step_count) {
   for (; count >= step_count; count -= step_count) n.multiply(step);
   for (; count > 0; --count) n.multiply(base);
 }

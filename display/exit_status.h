@@ -8,6 +8,8 @@ inline constexpr int exit_failure = 1;  // a run-time error, or the show cannot 
 inline constexpr int exit_usage = 2;    // a bad option
 
 // The shell's status for a process ended by `signal`: 128 + its number.
-constexpr int exit_status_of_signal(int signal) { return 128 + signal; }
+constexpr int exit_status_of_signal(int signal) {
+  return 128 + signal;
+}
 
 }  // namespace intro

@@ -10,6 +10,8 @@ std::span<const std::uint8_t, 8> glyph_8x8(std::uint8_t code);
 std::span<const std::uint8_t, 16> glyph_8x16(std::uint8_t code);
 
 // Whether the glyph row byte sets the pixel in column `x` (0 is the left edge).
-constexpr bool glyph_bit(std::uint8_t row, int x) { return ((row << x) & 0x80) != 0; }
+constexpr bool glyph_bit(std::uint8_t row, int x) {
+  return ((row << x) & 0x80) != 0;
+}
 
 }  // namespace intro

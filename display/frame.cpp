@@ -11,7 +11,8 @@ namespace {
 void render_text(const TextScreen& text, Frame& frame) {
   frame.width = TextScreen::columns * text_cell_width_px;
   frame.height = TextScreen::rows * text_cell_height_px;
-  frame.indices.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+  frame.indices.resize(static_cast<std::size_t>(frame.width) *
+                       static_cast<std::size_t>(frame.height));
   for (int row = 1; row <= TextScreen::rows; ++row) {
     for (int column = 1; column <= TextScreen::columns; ++column) {
       const Cell cell = text.at(column, row);
@@ -19,7 +20,8 @@ void render_text(const TextScreen& text, Frame& frame) {
       const auto paper = static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07);
       const auto glyph = glyph_8x16(cell.code);
       for (int y = 0; y < text_cell_height_px; ++y) {
-        auto* out = &frame.indices[static_cast<std::size_t>(((row - 1) * text_cell_height_px + y) * frame.width +
+        auto* out = &frame.indices[static_cast<std::size_t>(((row - 1) * text_cell_height_px + y) *
+                                                                frame.width +
                                                             (column - 1) * text_cell_width_px)];
         for (int x = 0; x < text_cell_width_px; ++x) out[x] = glyph_bit(glyph[y], x) ? ink : paper;
       }

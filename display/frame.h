@@ -15,7 +15,8 @@ struct Frame {
   std::vector<std::uint8_t> indices;
 
   std::uint8_t at(int x, int y) const {
-    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
   }
   friend bool operator==(const Frame&, const Frame&) = default;
 };

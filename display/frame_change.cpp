@@ -12,9 +12,12 @@ const std::uint8_t* row_of(const Frame& frame, int y) {
 }  // namespace
 
 Rect changed_rect(const Frame& before, const Frame& after) {
-  if (before.width != after.width || before.height != after.height) return {0, 0, after.width, after.height};
+  if (before.width != after.width || before.height != after.height)
+    return {0, 0, after.width, after.height};
   const auto row_bytes = static_cast<std::size_t>(after.width);
-  const auto row_differs = [&](int y) { return std::memcmp(row_of(before, y), row_of(after, y), row_bytes) != 0; };
+  const auto row_differs = [&](int y) {
+    return std::memcmp(row_of(before, y), row_of(after, y), row_bytes) != 0;
+  };
   int top = 0;
   while (top < after.height && !row_differs(top)) ++top;
   if (top == after.height) return {};

@@ -27,7 +27,9 @@ struct Rect {
   constexpr int bottom() const { return y + height; }  // one past the last row
   constexpr Size size() const { return {width, height}; }
   constexpr bool empty() const { return width <= 0 || height <= 0; }
-  constexpr bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
+  constexpr bool contains(Point p) const {
+    return p.x >= x && p.x < right() && p.y >= y && p.y < bottom();
+  }
   friend bool operator==(Rect, Rect) = default;
 };
 

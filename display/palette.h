@@ -17,7 +17,8 @@ struct Rgb8 {
   friend bool operator==(Rgb8, Rgb8) = default;
 };
 
-// Entry `index` of the VGA default 256-colour palette. Entries 0 to 15 are also the 16 text colours.
+// Entry `index` of the VGA default 256-colour palette. Entries 0 to 15 are also the 16 text
+// colours.
 Rgb6 palette_entry(std::uint8_t index);
 
 // 6-bit level to 8 bits, spreading 0..63 exactly over 0..255.
@@ -31,7 +32,9 @@ using PaletteColours = std::array<Rgb8, 256>;
 const PaletteColours& palette_colours();
 
 // Entry `index` of the default palette as an 8-bit colour.
-inline Rgb8 palette_rgb(std::uint8_t index) { return palette_colours()[index]; }
+inline Rgb8 palette_rgb(std::uint8_t index) {
+  return palette_colours()[index];
+}
 
 // The colour as one opaque 0xAARRGGBB word, the order of most pixel formats.
 constexpr std::uint32_t argb_of(Rgb8 c) {

@@ -11,10 +11,13 @@ namespace {
 // The view's edges, inclusive, as the clipping works with them.
 struct Edges {
   int left, top, right, bottom;
-  explicit Edges(const Rect& v) : left(v.x), top(v.y), right(v.right() - 1), bottom(v.bottom() - 1) {}
+  explicit Edges(const Rect& v)
+      : left(v.x), top(v.y), right(v.right() - 1), bottom(v.bottom() - 1) {}
 };
 
-std::uint8_t low_byte(int colour) { return static_cast<std::uint8_t>(colour & 0xff); }
+std::uint8_t low_byte(int colour) {
+  return static_cast<std::uint8_t>(colour & 0xff);
+}
 
 // Cohen-Sutherland outcodes.
 constexpr int out_left = 1, out_right = 2, out_top = 4, out_bottom = 8;
@@ -60,7 +63,9 @@ std::optional<std::pair<Point, Point>> clip(const Edges& v, Point a, Point b) {
 }
 
 // floor(i * num / den + 3/4) for i, num >= 0 and den > 0.
-int step_offset(int i, int num, int den) { return (4 * i * num + 3 * den) / (4 * den); }
+int step_offset(int i, int num, int den) {
+  return (4 * i * num + 3 * den) / (4 * den);
+}
 
 void rasterise(GraphicsScreen& screen, Point a, Point b, std::uint8_t colour) {
   if (a.y == b.y) {
@@ -72,9 +77,11 @@ void rasterise(GraphicsScreen& screen, Point a, Point b, std::uint8_t colour) {
   const int rise = std::abs(b.y - a.y);
   const int sign = b.y > a.y ? 1 : -1;
   if (rise < dx) {
-    for (int j = 0; j <= dx; ++j) screen.set(a.x + j, a.y + sign * step_offset(j, rise, dx), colour);
+    for (int j = 0; j <= dx; ++j)
+      screen.set(a.x + j, a.y + sign * step_offset(j, rise, dx), colour);
   } else {
-    for (int i = 0; i <= rise; ++i) screen.set(a.x + step_offset(i, dx, rise), a.y + sign * i, colour);
+    for (int i = 0; i <= rise; ++i)
+      screen.set(a.x + step_offset(i, dx, rise), a.y + sign * i, colour);
   }
 }
 

@@ -8,7 +8,8 @@ inline constexpr const char* illegal_function_call = "Illegal function call";
 
 class RunTimeError : public std::runtime_error {
  public:
-  explicit RunTimeError(const char* message = illegal_function_call) : std::runtime_error(message) {}
+  explicit RunTimeError(const char* message = illegal_function_call)
+      : std::runtime_error(message) {}
 };
 
 }  // namespace intro

@@ -48,8 +48,8 @@ void scroll_text_window(Display& display) {
     auto pixels = display.graphics_to_change().pixels();
     const auto row_start = [&](int y) { return pixels.begin() + GraphicsScreen::offset(0, y); };
     std::copy(row_start(cell_px), row_start(text_window_bottom * cell_px), row_start(0));
-    std::fill(row_start((text_window_bottom - 1) * cell_px), row_start(text_window_bottom * cell_px),
-              std::uint8_t{0});
+    std::fill(row_start((text_window_bottom - 1) * cell_px),
+              row_start(text_window_bottom * cell_px), std::uint8_t{0});
     return;
   }
   auto& text = display.text_to_change();
@@ -57,23 +57,28 @@ void scroll_text_window(Display& display) {
     for (int column = 1; column <= TextScreen::columns; ++column)
       text.set(column, row - 1, text.at(column, row));
   const Cell blank{' ', text_attribute(display)};
-  for (int column = 1; column <= TextScreen::columns; ++column) text.set(column, text_window_bottom, blank);
+  for (int column = 1; column <= TextScreen::columns; ++column)
+    text.set(column, text_window_bottom, blank);
 }
 
-int columns_left(const Display& display) { return TextScreen::columns - display.cursor.column + 1; }
+int columns_left(const Display& display) {
+  return TextScreen::columns - display.cursor.column + 1;
+}
 
 }  // namespace
 
 void set_foreground(Display& display, int colour) {
   require_screen(display);
-  const int highest = display.kind() == ScreenKind::graphics ? max_graphics_colour : max_text_colour;
+  const int highest =
+      display.kind() == ScreenKind::graphics ? max_graphics_colour : max_text_colour;
   if (colour < 0 || colour > highest) throw RunTimeError();
   display.foreground = colour;
 }
 
 void locate(Display& display, int row, int column) {
   require_screen(display);
-  if (row < 1 || row > TextScreen::rows || column < 1 || column > TextScreen::columns) throw RunTimeError();
+  if (row < 1 || row > TextScreen::rows || column < 1 || column > TextScreen::columns)
+    throw RunTimeError();
   display.cursor = {row, column};
 }
 

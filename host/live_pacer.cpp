@@ -12,7 +12,8 @@ LivePacer::LivePacer(const LiveSettings& live, WallClock::duration interval, int
 
 LivePacer::WallClock::time_point LivePacer::wall_time_of(Cycles t) const {
   const double seconds = seconds_of(t - origin_show_) / speed_;
-  return origin_ + std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
+  return origin_ +
+         std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 bool LivePacer::time_to_present(WallClock::time_point now, Cycles until) const {
@@ -27,7 +28,8 @@ void LivePacer::carry_on_after_stall(Cycles t) {
 
 void LivePacer::carry_on_after_suspension(WallClock::duration paused, Cycles from, Cycles until) {
   const auto resumed_at = WallClock::now();
-  const double behind_s = std::chrono::duration<double>(resumed_at - paused - wall_time_of(from)).count();
+  const double behind_s =
+      std::chrono::duration<double>(resumed_at - paused - wall_time_of(from)).count();
   const auto stopped = from + static_cast<Cycles>(std::max(0.0, behind_s) * speed_ * timer_hz);
   restart_at(std::min(stopped, until));
 }

@@ -10,10 +10,8 @@ namespace intro {
 namespace {
 // Centred on the 40-column grid by leading spaces; the widest fills exactly the recoloured columns.
 constexpr std::array<Bytes, 5> credit_lines = {
-    "               CReDiTS:",
-    "",
-    "             CoDiNG: Pym",
-    "        DeSiGN: MoSSkiN & Pym",
+    "               CReDiTS:",         "",
+    "             CoDiNG: Pym",        "        DeSiGN: MoSSkiN & Pym",
     "       MiRRoLaNd-SToRieS: ZuNNo",
 };
 }  // namespace

@@ -36,11 +36,14 @@ struct Source {
 
 }  // namespace
 
-std::int16_t round_to_int(double v) { return static_cast<std::int16_t>(std::nearbyint(v)); }
+std::int16_t round_to_int(double v) {
+  return static_cast<std::int16_t>(std::nearbyint(v));
+}
 
 void effect_double(Intro& intro) {
   scan(intro, 0, 63, 0, 7, Source{0}, [&](int x, int y) {
-    const int colour = round_to_int(std::sin(static_cast<double>(x)) * double_amplitude + double_centre);
+    const int colour =
+        round_to_int(std::sin(static_cast<double>(x)) * double_amplitude + double_centre);
     draw_line(intro.display, 2 * x + 100, 2 * y + 40, 2 * x + 101, 2 * y + 41, colour);
   });
 }

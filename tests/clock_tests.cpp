@@ -68,7 +68,8 @@ TEST(ShowClock, a_reading_with_nothing_changed_waits_for_the_next_tick) {
   const float second = clock.seconds_since_midnight();
   EXPECT_EQ(second, seconds_since_midnight(time_of_day_at_tick(1001)));
   ASSERT_EQ(presenter.times.size(), 1u);
-  EXPECT_EQ(presenter.times[0], 1001 * tick_cycles - start) << "jumps to the start of the next tick";
+  EXPECT_EQ(presenter.times[0], 1001 * tick_cycles - start)
+      << "jumps to the start of the next tick";
 
   plot_pixel(display, 1, 1, 15);
   EXPECT_EQ(clock.seconds_since_midnight(), second) << "after a change the same tick is read again";

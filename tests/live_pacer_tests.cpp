@@ -45,7 +45,8 @@ TEST(LivePacer, maps_show_time_at_its_speed_and_carries_on_after_a_stall) {
   LivePacer pacer(LiveSettings{4.0}, 10ms, 1);
   const WallClock::time_point start = pacer.wall_time_of(0);
   // Four seconds of show time pass in one second of wall time.
-  EXPECT_NEAR(std::chrono::duration<double>(pacer.wall_time_of(4 * timer_hz) - start).count(), 1.0, 1e-6);
+  EXPECT_NEAR(std::chrono::duration<double>(pacer.wall_time_of(4 * timer_hz) - start).count(), 1.0,
+              1e-6);
   // On time: the mapping stays.
   pacer.carry_on_after_stall(0);
   EXPECT_EQ(pacer.wall_time_of(0), start);
@@ -60,7 +61,9 @@ TEST(LivePacer, goes_on_after_a_suspension_from_where_the_show_stood) {
   // At real speed, show time 0 was due 11 s ago and the process was stopped for the last 10 s:
   // the show goes on from 1 s, where it stood, and never past the end of the stretch shown.
   const auto seconds_from_now = [](const LivePacer& pacer, double show_s) {
-    return std::chrono::duration<double>(pacer.wall_time_of(cycles_of_seconds(show_s)) - WallClock::now()).count();
+    return std::chrono::duration<double>(pacer.wall_time_of(cycles_of_seconds(show_s)) -
+                                         WallClock::now())
+        .count();
   };
   LivePacer pacer(LiveSettings{}, 10ms, 1);
   pacer.restart_at(cycles_of_seconds(11.0));

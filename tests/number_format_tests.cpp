@@ -125,7 +125,8 @@ TEST(NumberFormat, agrees_with_an_independent_route_on_every_countdown_value) {
     const float v = std::bit_cast<float>(bits);
     const std::string item = format_single(v);
     if (item != intro_reference::reference_item(v) && ++mismatches < 10)
-      ADD_FAILURE() << std::hex << bits << ": [" << item << "] against [" << intro_reference::reference_item(v) << "]";
+      ADD_FAILURE() << std::hex << bits << ": [" << item << "] against ["
+                    << intro_reference::reference_item(v) << "]";
     ASSERT_LE(item.size(), 14u);
   }
   EXPECT_EQ(mismatches, 0u);
@@ -138,7 +139,8 @@ TEST(NumberFormat, agrees_with_an_independent_route_on_random_floats) {
     const float v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(v)) continue;
     const std::string ours = format_single(v), theirs = intro_reference::reference_item(v);
-    if (ours != theirs && ++mismatches < 10) ADD_FAILURE() << v << ": [" << ours << "] against [" << theirs << "]";
+    if (ours != theirs && ++mismatches < 10)
+      ADD_FAILURE() << v << ": [" << ours << "] against [" << theirs << "]";
     ASSERT_GE(ours.size(), 3u);
     ASSERT_LE(ours.size(), 14u);
   }

@@ -10,7 +10,9 @@
 namespace intro {
 namespace {
 
-Options parse(std::initializer_list<std::string_view> args) { return parse_options(std::vector<std::string_view>(args)); }
+Options parse(std::initializer_list<std::string_view> args) {
+  return parse_options(std::vector<std::string_view>(args));
+}
 
 TEST(Options, read_values_in_both_spellings) {
   EXPECT_EQ(parse({}).host, HostChoice::best);
@@ -27,13 +29,29 @@ TEST(Options, read_values_in_both_spellings) {
 
 TEST(Options, refuse_what_they_cannot_use) {
   const std::vector<std::vector<std::string_view>> bad = {
-      {"--speed"},          {"--speed", "0"},        {"--speed", "-1"},   {"--speed", "fast"},
-      {"--speed", "8x"},    {"--speed", "nan"},      {"--speed", "inf"},  {"--speed", "1001"},
-      {"--speed", ""},      {"--pace", "-1"},        {"--pace", "1e9"},   {"--host", "moon"},
-      {"--frobnicate"},     {"speed"},               {"-s"},              {"--"},
-      {"--help=yes"},       {"--clock-start", "7:00:00"},                 {"--clock-start", "24:00:00"},
-      {"--clock-start", "12:60:00"},                 {"--clock-start", "12:00:00.5"},
-      {"--clock-start", "12:00:00.-1"},              {"--clock-start", "12-00-00"},
+      {"--speed"},
+      {"--speed", "0"},
+      {"--speed", "-1"},
+      {"--speed", "fast"},
+      {"--speed", "8x"},
+      {"--speed", "nan"},
+      {"--speed", "inf"},
+      {"--speed", "1001"},
+      {"--speed", ""},
+      {"--pace", "-1"},
+      {"--pace", "1e9"},
+      {"--host", "moon"},
+      {"--frobnicate"},
+      {"speed"},
+      {"-s"},
+      {"--"},
+      {"--help=yes"},
+      {"--clock-start", "7:00:00"},
+      {"--clock-start", "24:00:00"},
+      {"--clock-start", "12:60:00"},
+      {"--clock-start", "12:00:00.5"},
+      {"--clock-start", "12:00:00.-1"},
+      {"--clock-start", "12-00-00"},
   };
   for (const auto& args : bad) {
     std::string shown;
@@ -54,9 +72,11 @@ TEST(Options, name_the_culprit_in_the_message) {
 
 // A start time becomes the first timer tick whose clock reading is at or after it.
 TEST(Options, a_clock_start_is_the_first_tick_reading_at_or_after_it) {
-  const std::vector<std::pair<const char*, std::int64_t>> cases = {
-      {"00:00:00", 0}, {"00:00:00.01", 1}, {"07:30:15.55", 2'701'555}, {"12:00:00", 4'320'000},
-      {"23:59:59.99", 8'639'999}};
+  const std::vector<std::pair<const char*, std::int64_t>> cases = {{"00:00:00", 0},
+                                                                   {"00:00:00.01", 1},
+                                                                   {"07:30:15.55", 2'701'555},
+                                                                   {"12:00:00", 4'320'000},
+                                                                   {"23:59:59.99", 8'639'999}};
   for (const auto& [text, hundredths] : cases) {
     const Cycles start = parse_time_of_day(text);
     ASSERT_EQ(start % tick_cycles, 0) << text;
@@ -82,7 +102,8 @@ TEST(Options, a_web_address_gives_the_same_options) {
 
 TEST(Options, help_lists_every_option) {
   const std::string help = usage_text();
-  for (const char* name : {"--host", "--headless", "--speed", "--pace", "--clock-start", "--help", "--version"})
+  for (const char* name :
+       {"--host", "--headless", "--speed", "--pace", "--clock-start", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "display/palette.h"
 #include "display/frame_change.h"
+#include "display/palette.h"
 #include "host/window/picture_scaler.h"
 
 namespace intro {
@@ -15,7 +15,7 @@ struct Fit {
 
 // The graphics and text screens' axes onto the window sizes that matter: exact multiples, and
 // the 4:3 heights that are not (3.6, 4.8, 2.4 and 1.8 output rows a frame row).
-const Fit fits[] = {{320, 960}, {200, 720}, {320, 1280}, {200, 960}, {400, 960},
+const Fit fits[] = {{320, 960}, {200, 720},  {320, 1280}, {200, 960}, {400, 960},
                     {400, 720}, {200, 1080}, {320, 1440}, {200, 150}, {400, 1200}};
 
 TEST(PictureScaler, every_frame_pixel_gets_a_solid_run_of_even_length_and_only_borders_blend) {
@@ -68,7 +68,8 @@ TEST(PictureScaler, redrawing_the_changed_region_equals_drawing_everything) {
       const int w = 1 + static_cast<int>(random() % 8), h = 1 + static_cast<int>(random() % 8);
       for (int j = y; j < std::min(y + h, 200); ++j)
         for (int i = x; i < std::min(x + w, 320); ++i)
-          next.indices[static_cast<std::size_t>(j * 320 + i)] = static_cast<std::uint8_t>(random() % 256);
+          next.indices[static_cast<std::size_t>(j * 320 + i)] =
+              static_cast<std::uint8_t>(random() % 256);
       scaler.draw(next, changed_rect(frame, next), partial.data(), output.width);
       std::vector<std::uint32_t> whole(partial.size());
       scaler.draw(next, {0, 0, 320, 200}, whole.data(), output.width);

@@ -22,7 +22,9 @@
 namespace intro {
 namespace {
 
-Cycles at_cs(double cs) { return static_cast<Cycles>(std::llround(cs * timer_hz / 100.0)); }
+Cycles at_cs(double cs) {
+  return static_cast<Cycles>(std::llround(cs * timer_hz / 100.0));
+}
 
 TEST(FrameDelays, carry_the_rounding_and_never_go_under_two_centiseconds) {
   struct Case {
@@ -45,7 +47,8 @@ TEST(FrameDelays, carry_the_rounding_and_never_go_under_two_centiseconds) {
 }
 
 Frame frame_of(int width, int height, std::uint8_t fill = 0) {
-  return Frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), fill)};
+  return Frame{width, height,
+               std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), fill)};
 }
 
 TEST(Picture, sizes_are_four_to_three_or_raw) {
@@ -58,7 +61,8 @@ TEST(Picture, sizes_are_four_to_three_or_raw) {
 std::vector<int> run_lengths(const std::vector<std::uint8_t>& picture, int count, int stride) {
   std::vector<int> runs;
   for (int i = 0; i < count; ++i) {
-    if (i == 0 || picture[static_cast<std::size_t>(i * stride)] != picture[static_cast<std::size_t>((i - 1) * stride)])
+    if (i == 0 || picture[static_cast<std::size_t>(i * stride)] !=
+                      picture[static_cast<std::size_t>((i - 1) * stride)])
       runs.push_back(0);
     ++runs.back();
   }
@@ -70,19 +74,21 @@ TEST(Picture, every_screen_pixel_becomes_a_crisp_block_of_whole_pixels) {
     int frame_height, scale, shortest, tallest;
   };
   // Graphics rows are 1.2 scale tall on average, text rows (8 x 16 cells) 0.6 scale.
-  for (const Case c : {Case{200, 1, 1, 2}, Case{200, 2, 2, 3}, Case{200, 5, 6, 6}, Case{400, 2, 1, 2},
-                       Case{400, 5, 3, 3}}) {
+  for (const Case c : {Case{200, 1, 1, 2}, Case{200, 2, 2, 3}, Case{200, 5, 6, 6},
+                       Case{400, 2, 1, 2}, Case{400, 5, 3, 3}}) {
     // A checkerboard: neighbouring screen pixels always differ, so each run is one screen pixel.
     Frame frame = frame_of(320, c.frame_height);
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x)
-        frame.indices[static_cast<std::size_t>(y * frame.width + x)] = static_cast<std::uint8_t>(10 + x % 2 + 2 * (y % 2));
+        frame.indices[static_cast<std::size_t>(y * frame.width + x)] =
+            static_cast<std::uint8_t>(10 + x % 2 + 2 * (y % 2));
     const Size size = scaled_picture_size(c.scale);
     std::vector<std::uint8_t> picture;
     scale_into(frame, size, {0, 0, size.width, size.height}, picture);
     const auto columns = run_lengths(picture, size.width, 1);
     const auto rows = run_lengths(picture, size.height, size.width);
-    const std::string what = std::to_string(c.frame_height) + " rows at scale " + std::to_string(c.scale);
+    const std::string what =
+        std::to_string(c.frame_height) + " rows at scale " + std::to_string(c.scale);
     EXPECT_EQ(columns, std::vector<int>(320, c.scale)) << what;
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.frame_height)) << what;
     EXPECT_GE(*std::min_element(rows.begin(), rows.end()), c.shortest) << what;
@@ -96,25 +102,26 @@ TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_o
   std::mt19937 random(7);
   for (const Size size : {raw_picture_size(), scaled_picture_size(1), scaled_picture_size(2)})
     for (const int frame_height : {200, 400})  // graphics, text
-    for (int round = 0; round < 40; ++round) {
-      const Frame before = frame_of(320, frame_height, 3);
-      Frame after = before;
-      const int changes = 1 + static_cast<int>(random() % 4);
-      for (int i = 0; i < changes; ++i)
-        after.indices[random() % after.indices.size()] = static_cast<std::uint8_t>(10 + random() % 200);
-      std::vector<std::uint8_t> old_picture, new_picture, patch;
-      scale_into(before, size, {0, 0, size.width, size.height}, old_picture);
-      scale_into(after, size, {0, 0, size.width, size.height}, new_picture);
-      // May be empty where the raw size drops the text screen's odd rows.
-      const Rect rect = scaled_region(after, size, changed_rect(before, after));
-      scale_into(after, size, rect, patch);
-      for (int y = rect.y; y < rect.bottom(); ++y)
-        std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.x)],
-                    &patch[static_cast<std::size_t>((y - rect.y) * rect.width)],
-                    static_cast<std::size_t>(rect.width));
-      ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << " from " << frame_height
-                                          << " rows, round " << round;
-    }
+      for (int round = 0; round < 40; ++round) {
+        const Frame before = frame_of(320, frame_height, 3);
+        Frame after = before;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i)
+          after.indices[random() % after.indices.size()] =
+              static_cast<std::uint8_t>(10 + random() % 200);
+        std::vector<std::uint8_t> old_picture, new_picture, patch;
+        scale_into(before, size, {0, 0, size.width, size.height}, old_picture);
+        scale_into(after, size, {0, 0, size.width, size.height}, new_picture);
+        // May be empty where the raw size drops the text screen's odd rows.
+        const Rect rect = scaled_region(after, size, changed_rect(before, after));
+        scale_into(after, size, rect, patch);
+        for (int y = rect.y; y < rect.bottom(); ++y)
+          std::memcpy(&old_picture[static_cast<std::size_t>(y * size.width + rect.x)],
+                      &patch[static_cast<std::size_t>((y - rect.y) * rect.width)],
+                      static_cast<std::size_t>(rect.width));
+        ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << " from "
+                                            << frame_height << " rows, round " << round;
+      }
   const Frame black = frame_of(320, 200);
   EXPECT_TRUE(changed_rect(black, black).empty());
   EXPECT_EQ(changed_rect(black, frame_of(320, 400)), (Rect{0, 0, 320, 400}));
@@ -126,7 +133,9 @@ struct SeenStates final : ScreenStates {
     Cycles start;
     int pixel;
   };
-  void begin_state(const Frame& frame, Cycles start) override { states.push_back({start, frame.at(0, 0)}); }
+  void begin_state(const Frame& frame, Cycles start) override {
+    states.push_back({start, frame.at(0, 0)});
+  }
   void end(Cycles at) override { end_at = at; }
   std::vector<State> states;
   Cycles end_at = -1;
@@ -146,12 +155,12 @@ TEST(RefreshSampler, passes_on_what_each_refresh_shows_and_merges_repeats) {
     sampler.show_until(display, now);
   };
   show(1, refresh * 3 + refresh / 4);  // seen at refreshes 0 to 3
-  show(2, refresh / 3);                 // between two refreshes: never on the screen
-  show(3, refresh / 3);                 // still before refresh 4
-  show(4, refresh + 5);                 // a refresh long: always seen, at refresh 4
-  show(4, refresh * 2);                 // the same pixels written again: no new state
-  show(5, 10);                          // too short again
-  show(6, refresh + 1);                 // one refresh (17024.6 cycles) long, at refresh 7
+  show(2, refresh / 3);                // between two refreshes: never on the screen
+  show(3, refresh / 3);                // still before refresh 4
+  show(4, refresh + 5);                // a refresh long: always seen, at refresh 4
+  show(4, refresh * 2);                // the same pixels written again: no new state
+  show(5, 10);                         // too short again
+  show(6, refresh + 1);                // one refresh (17024.6 cycles) long, at refresh 7
   sampler.finish(display, now);
   ASSERT_EQ(seen.states.size(), 3u);
   EXPECT_EQ(seen.states[0].pixel, 1);
@@ -164,7 +173,8 @@ TEST(RefreshSampler, passes_on_what_each_refresh_shows_and_merges_repeats) {
 }
 
 // The core's display at chosen moments of a show (in order).
-std::vector<Display> displays_at(const ShowSettings& settings, const std::vector<double>& moments_s, Cycles& length) {
+std::vector<Display> displays_at(const ShowSettings& settings, const std::vector<double>& moments_s,
+                                 Cycles& length) {
   std::vector<Cycles> moments;
   for (const double s : moments_s) moments.push_back(cycles_of_seconds(s));
   ShownDisplays shown = intro::displays_at(settings, moments);
@@ -182,7 +192,8 @@ struct DecodedGif {
   std::vector<std::vector<std::uint8_t>> pictures;  // at each moment asked for
 };
 
-DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes, const std::vector<long long>& moments_cs) {
+DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes,
+                      const std::vector<long long>& moments_cs) {
   struct Reader {
     const std::vector<std::uint8_t>& bytes;
     std::size_t at = 0;
@@ -203,7 +214,9 @@ DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes, const std::vector<
   decoded.version.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(6, bytes.size()));
   decoded.width = gif->SWidth;
   decoded.height = gif->SHeight;
-  if (gif->SColorMap) decoded.colours.assign(gif->SColorMap->Colors, gif->SColorMap->Colors + gif->SColorMap->ColorCount);
+  if (gif->SColorMap)
+    decoded.colours.assign(gif->SColorMap->Colors,
+                           gif->SColorMap->Colors + gif->SColorMap->ColorCount);
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(gif->SWidth * gif->SHeight), 0);
   long long start_cs = 0;
   std::size_t next = 0;
@@ -213,13 +226,14 @@ DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes, const std::vector<
       if (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE) decoded.loops = true;
     const GifImageDesc& d = image.ImageDesc;
     for (int y = 0; y < d.Height; ++y)
-      std::memcpy(&canvas[static_cast<std::size_t>((d.Top + y) * gif->SWidth + d.Left)], image.RasterBits + y * d.Width,
-                  static_cast<std::size_t>(d.Width));
+      std::memcpy(&canvas[static_cast<std::size_t>((d.Top + y) * gif->SWidth + d.Left)],
+                  image.RasterBits + y * d.Width, static_cast<std::size_t>(d.Width));
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif, i, &control);
     decoded.delays_cs.push_back(control.DelayTime);
     start_cs += control.DelayTime;
-    for (; next < moments_cs.size() && moments_cs[next] < start_cs; ++next) decoded.pictures.push_back(canvas);
+    for (; next < moments_cs.size() && moments_cs[next] < start_cs; ++next)
+      decoded.pictures.push_back(canvas);
   }
   DGifCloseFile(gif, &error);
   return decoded;
@@ -248,11 +262,13 @@ Moments moments_to_compare(const ShowSettings& settings, std::vector<Display>& d
   double countdown_s = 0;
   for (std::size_t i = 6; i + 2 < around.size() && countdown_s == 0; ++i) {
     bool steady = true;
-    for (std::size_t j = i - 6; j <= i + 2; ++j) steady = steady && around[j].graphics() == around[i].graphics();
+    for (std::size_t j = i - 6; j <= i + 2; ++j)
+      steady = steady && around[j].graphics() == around[i].graphics();
     if (steady) countdown_s = countdown[i];
   }
   EXPECT_GT(countdown_s, 0);
-  Moments m{{3.0, 9.0, countdown_s, seconds_of(length) - 2.0}, {"title pause", "credits pause", "countdown", "farewell"}};
+  Moments m{{3.0, 9.0, countdown_s, seconds_of(length) - 2.0},
+            {"title pause", "credits pause", "countdown", "farewell"}};
   displays = displays_at(settings, m.seconds, length);
   EXPECT_EQ(displays.size(), m.seconds.size());
   if (displays.size() == 4) {
@@ -312,7 +328,8 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
     const Frame screen = render_frame(displays[m]);
     for (int y = 0; y < size.height; ++y)
       for (int x = 0; x < size.width; ++x)
-        ASSERT_EQ(gif.pictures[m][static_cast<std::size_t>(y * size.width + x)], expected_pixel(screen, size, scale, x, y))
+        ASSERT_EQ(gif.pictures[m][static_cast<std::size_t>(y * size.width + x)],
+                  expected_pixel(screen, size, scale, x, y))
             << moments.names[m] << " at " << x << ", " << y;
   }
 }
@@ -333,7 +350,8 @@ std::vector<std::uint8_t> decode_png_rgb(const std::vector<std::uint8_t>& bytes,
   image.format = PNG_FORMAT_RGB;
   size = {static_cast<int>(image.width), static_cast<int>(image.height)};
   rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) ADD_FAILURE() << image.message;
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+    ADD_FAILURE() << image.message;
   return rgb;
 }
 
@@ -342,7 +360,8 @@ TEST_F(Recording, a_screenshot_shows_the_cores_screen_at_its_moment_in_the_palet
     for (const bool raw : {true, false}) {
       const Size want = raw ? raw_picture_size() : scaled_picture_size(5);
       Size size;
-      const auto rgb = decode_png_rgb(png_of_moment(settings, want, cycles_of_seconds(moments.seconds[m])), size);
+      const auto rgb = decode_png_rgb(
+          png_of_moment(settings, want, cycles_of_seconds(moments.seconds[m])), size);
       ASSERT_EQ(size, want);
       const Frame frame = render_frame(displays[m]);
       for (int y = 0; y < size.height; ++y)
@@ -357,7 +376,8 @@ TEST_F(Recording, a_screenshot_shows_the_cores_screen_at_its_moment_in_the_palet
         }
     }
   }
-  EXPECT_THROW(png_of_moment(settings, raw_picture_size(), cycles_of_seconds(200.0)), std::runtime_error);
+  EXPECT_THROW(png_of_moment(settings, raw_picture_size(), cycles_of_seconds(200.0)),
+               std::runtime_error);
 }
 
 }  // namespace

@@ -70,9 +70,13 @@ struct LineCase {
 TEST(GraphicsScreen, draw_line_sets_the_pixels_of_the_stepping_formula) {
   const LineCase cases[] = {
       {0, 0, 4, 1, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
-      {4, 1, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},  // stepped from the left end either way
-      {10, 10, 11, 11, {{10, 10}, {11, 11}}},                  // the double effect's one-step diagonal
-      {10, 10, 11, 10, {{10, 10}, {11, 10}}},                  // the stretch effect's one-step run
+      {4,
+       1,
+       0,
+       0,
+       {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},  // stepped from the left end either way
+      {10, 10, 11, 11, {{10, 10}, {11, 11}}},      // the double effect's one-step diagonal
+      {10, 10, 11, 10, {{10, 10}, {11, 10}}},      // the stretch effect's one-step run
       {7, 3, 2, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}}},
       {5, 5, 5, 5, {{5, 5}}},
       {3, 8, 3, 5, {{3, 5}, {3, 6}, {3, 7}, {3, 8}}},
@@ -91,12 +95,12 @@ TEST(GraphicsScreen, draw_line_sets_the_pixels_of_the_stepping_formula) {
 
 TEST(GraphicsScreen, draw_line_clips_ends_onto_the_view_edges) {
   struct ClipCase {
-    int x1, y1, x2, y2;  // the line asked for
+    int x1, y1, x2, y2;      // the line asked for
     int cx1, cy1, cx2, cy2;  // the same line drawn between its clipped ends
   };
   const ClipCase cases[] = {
-      {-10, 0, 10, 10, 0, 5, 10, 10},     // left edge: y = 5 exactly
-      {-1, 0, 1, 1, 0, 1, 1, 1},          // left edge at y 0.5, rounded away from zero to 1
+      {-10, 0, 10, 10, 0, 5, 10, 10},            // left edge: y = 5 exactly
+      {-1, 0, 1, 1, 0, 1, 1, 1},                 // left edge at y 0.5, rounded away from zero to 1
       {300, 190, 330, 220, 300, 190, 309, 199},  // right edge to (319, 209), then bottom edge
       {160, -20, 160, 20, 160, 0, 160, 20},      // top edge
       {-5, 205, 5, 195, 1, 199, 5, 195},         // left edge first to (0, 200), then bottom
@@ -156,7 +160,8 @@ TEST(Display, text_mode_is_a_cleared_forty_column_screen_in_light_grey) {
   EXPECT_EQ(display.foreground, 7);
   EXPECT_EQ(display.cursor, (TextCursor{1, 1}));
   for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 40; ++column) EXPECT_EQ(display.text().at(column, row), (Cell{' ', 0x07}));
+    for (int column = 1; column <= 40; ++column)
+      EXPECT_EQ(display.text().at(column, row), (Cell{' ', 0x07}));
   const auto changes = display.changes();
   set_text_width(display, 40);
   EXPECT_EQ(display.changes(), changes) << "asking for the present width does nothing";

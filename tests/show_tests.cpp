@@ -25,23 +25,25 @@ struct Stretch {
 // A whole show on the virtual host, with its stretches and the display at chosen moments.
 struct ShowRun {
   explicit ShowRun(const char* clock_start, std::vector<double> moments_s = {},
-               Cycles pixel_read_cost = cycles_of_microseconds(default_pace_us),
-               const HeadlessPresenter::Watcher& watch = {})
+                   Cycles pixel_read_cost = cycles_of_microseconds(default_pace_us),
+                   const HeadlessPresenter::Watcher& watch = {})
       : start_of_day(parse_time_of_day(clock_start)) {
     ShowSettings settings;
     settings.start_of_day = start_of_day;
     settings.pixel_read_cost = pixel_read_cost;
     std::vector<Cycles> moments;
     for (const double s : moments_s) moments.push_back(cycles_of_seconds(s));
-    ShownDisplays shown = displays_at(settings, moments, [&](const Display& display, Cycles from, Cycles until) {
-      stretches.push_back({from, until, display.kind(), display.changes()});
-      if (watch) watch(display, from, until);
-    });
+    ShownDisplays shown =
+        displays_at(settings, moments, [&](const Display& display, Cycles from, Cycles until) {
+          stretches.push_back({from, until, display.kind(), display.changes()});
+          if (watch) watch(display, from, until);
+        });
     length = shown.length;
     snapshots = std::move(shown.displays);
   }
 
-  // First and last show time at which the display showed `kind` with a change since the stretch before.
+  // First and last show time at which the display showed `kind` with a change since the stretch
+  // before.
   Cycles start_of(ScreenKind kind) const {
     for (const auto& s : stretches)
       if (s.kind == kind) return s.from;
@@ -66,7 +68,8 @@ TEST(Show, the_title_and_credits_pauses_show_the_finished_screens) {
       const int colour = credits.graphics().at(x, y);
       if (colour == 0) continue;
       ASSERT_TRUE(x >= 56 && x <= 247 && y < 40) << x << ", " << y;
-      ASSERT_EQ(colour, static_cast<int>(std::nearbyint(std::sin(x / 2.0) + 36.0))) << x << ", " << y;
+      ASSERT_EQ(colour, static_cast<int>(std::nearbyint(std::sin(x / 2.0) + 36.0)))
+          << x << ", " << y;
       ++recoloured;
     }
   EXPECT_GT(recoloured, 300);
@@ -75,7 +78,8 @@ TEST(Show, the_title_and_credits_pauses_show_the_finished_screens) {
 TEST(Show, takes_its_minute_and_a_quarter_and_ends_on_the_display_found) {
   const ShowRun run("12:00:00");
   const double length_s = seconds_of(run.length);
-  // Three pauses of just over 5 s, a countdown of 59 to 60 s, 0.25 s of title effects, 1 s of recolour.
+  // Three pauses of just over 5 s, a countdown of 59 to 60 s, 0.25 s of title effects, 1 s of
+  // recolour.
   EXPECT_GT(length_s, 5 * 3 + 59 + 1.2);
   EXPECT_LT(length_s, 5 * 3 + 60 + 1.4 + 0.5);
   EXPECT_EQ(run.stretches.back().kind, ScreenKind::found);
@@ -91,7 +95,8 @@ TEST(Show, effects_build_up_at_their_pace_and_none_without_it) {
   const ShowRun paced("12:00:00", {title_effects_s / 2, title_effects_s + 0.01});
   EXPECT_NE(paced.snapshots[0].graphics(), testing::expected_title());
   EXPECT_EQ(paced.snapshots[1].graphics(), testing::expected_title());
-  // Half-way the double effect is done and the mirror has its right half: the screen fills left to right.
+  // Half-way the double effect is done and the mirror has its right half: the screen fills left to
+  // right.
   const Display& half = paced.snapshots[0];
   int mirrored = 0;
   for (int x = 130; x <= 193; ++x)
@@ -113,17 +118,20 @@ std::vector<CountdownRow> watch_countdown(const char* clock_start, Cycles& lengt
   std::vector<CountdownRow> rows;
   const std::string blank(14, ' ');
   const ShowRun run(clock_start, {}, cycles_of_microseconds(default_pace_us),
-                [&](const Display& display, Cycles from, Cycles) {
-                  if (display.kind() != ScreenKind::graphics) return;
-                  if (testing::row_text(display, 1, 1, 9, 16) != "Vornakel ") return;
-                  std::string text = testing::row_text(display, 13, 16, 14, 15);
-                  if (text != blank) rows.push_back({(start_of_day + from) / tick_cycles, text});
-                });
+                    [&](const Display& display, Cycles from, Cycles) {
+                      if (display.kind() != ScreenKind::graphics) return;
+                      if (testing::row_text(display, 1, 1, 9, 16) != "Vornakel ") return;
+                      std::string text = testing::row_text(display, 13, 16, 14, 15);
+                      if (text != blank)
+                        rows.push_back({(start_of_day + from) / tick_cycles, text});
+                    });
   length = run.length;
   return rows;
 }
 
-float reading_at(std::int64_t tick) { return seconds_since_midnight(time_of_day_at_tick(tick)); }
+float reading_at(std::int64_t tick) {
+  return seconds_since_midnight(time_of_day_at_tick(tick));
+}
 
 TEST(Show, the_countdown_prints_once_a_tick_from_its_clock_readings) {
   Cycles midday_length = 0;
@@ -138,7 +146,8 @@ TEST(Show, the_countdown_prints_once_a_tick_from_its_clock_readings) {
     const auto start_time = std::floor(reading_at(rows.front().tick - 1));
     std::string seen(14, ' ');
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      ASSERT_EQ(rows[i].tick, rows.front().tick + static_cast<std::int64_t>(i)) << start << ": one print a tick";
+      ASSERT_EQ(rows[i].tick, rows.front().tick + static_cast<std::int64_t>(i))
+          << start << ": one print a tick";
       const double left = 60.0 - (static_cast<double>(reading_at(rows[i].tick)) - start_time);
       const std::string item = format_single(static_cast<float>(left));
       seen.replace(0, item.size(), item);
@@ -147,7 +156,8 @@ TEST(Show, the_countdown_prints_once_a_tick_from_its_clock_readings) {
     const double last = 60.0 - (static_cast<double>(reading_at(rows.back().tick)) - start_time);
     EXPECT_LE(last, 0.06) << start;
     EXPECT_GE(last, -0.06) << start;
-    EXPECT_NEAR(seconds_of(length), seconds_of(midday_length), 1.1) << start << ": midnight changes nothing";
+    EXPECT_NEAR(seconds_of(length), seconds_of(midday_length), 1.1)
+        << start << ": midnight changes nothing";
   }
 }
 

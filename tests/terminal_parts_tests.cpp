@@ -20,11 +20,11 @@ TEST(TerminalFit, picture_is_4_to_3_centred_and_inside) {
     Rect want;
   };
   const std::vector<Case> cases = {
-      {{{80, 24}, {}}, {8, 0, 64, 24}},          // limited by height
-      {{{100, 40}, {}}, {0, 1, 100, 38}},        // limited by width (37.5 rows, rounded)
-      {{{60, 30}, {}}, {0, 3, 60, 23}},          // the tmux resize test's pane
-      {{{80, 24}, {10, 10}}, {24, 0, 32, 24}},   // square cells
-      {{{1, 1}, {}}, {0, 0, 1, 1}},              // smallest terminal
+      {{{80, 24}, {}}, {8, 0, 64, 24}},         // limited by height
+      {{{100, 40}, {}}, {0, 1, 100, 38}},       // limited by width (37.5 rows, rounded)
+      {{{60, 30}, {}}, {0, 3, 60, 23}},         // the tmux resize test's pane
+      {{{80, 24}, {10, 10}}, {24, 0, 32, 24}},  // square cells
+      {{{1, 1}, {}}, {0, 0, 1, 1}},             // smallest terminal
   };
   for (const auto& c : cases) {
     const Rect got = fit_picture(c.grid);
@@ -45,8 +45,16 @@ TEST(TerminalText, code_page_437_as_unicode) {
     std::uint8_t code;
     char32_t want;
   };
-  for (const Case c : {Case{0x00, U' '}, {0x01, U'\u263A'}, {0x41, U'A'}, {0x7e, U'~'}, {0x7f, U'\u2302'},
-                       {0x94, U'\u00F6'}, {0xb0, U'\u2591'}, {0xdb, U'\u2588'}, {0xe1, U'\u00DF'}, {0xff, U'\u00A0'}})
+  for (const Case c : {Case{0x00, U' '},
+                       {0x01, U'\u263A'},
+                       {0x41, U'A'},
+                       {0x7e, U'~'},
+                       {0x7f, U'\u2302'},
+                       {0x94, U'\u00F6'},
+                       {0xb0, U'\u2591'},
+                       {0xdb, U'\u2588'},
+                       {0xe1, U'\u00DF'},
+                       {0xff, U'\u00A0'}})
     EXPECT_EQ(unicode_of_cp437(c.code), c.want) << int(c.code);
 }
 
@@ -77,7 +85,8 @@ TEST(TerminalGrid, update_sends_only_changed_runs) {
   wanted.set(2, 1, red_x);
   wanted.set(4, 1, red_x);  // a gap of one cell: rewritten rather than jumped over
   wanted.set(9, 2, red_x);  // the last column
-  EXPECT_EQ(grid_update(shown, wanted), "\x1b[2;3H\x1b[31;40mx\x1b[39;49m \x1b[31;40mx\x1b[3;10Hx");  // the pen carries over
+  EXPECT_EQ(grid_update(shown, wanted),
+            "\x1b[2;3H\x1b[31;40mx\x1b[39;49m \x1b[31;40mx\x1b[3;10Hx");  // the pen carries over
 }
 
 TEST(TerminalChoice, best_method_from_the_environment) {
@@ -85,12 +94,16 @@ TEST(TerminalChoice, best_method_from_the_environment) {
     const char* term;
     DrawMethod picture;
   };
-  for (const Case c : {Case{"TERM=xterm-kitty", DrawMethod::kitty}, {"TERM=foot", DrawMethod::sixels},
-                       {"TERM=xterm-256color", DrawMethod::symbols}, {"TERM=tmux-256color", DrawMethod::symbols_256},
+  for (const Case c : {Case{"TERM=xterm-kitty", DrawMethod::kitty},
+                       {"TERM=foot", DrawMethod::sixels},
+                       {"TERM=xterm-256color", DrawMethod::symbols},
+                       {"TERM=tmux-256color", DrawMethod::symbols_256},
                        {"TERM=linux", DrawMethod::symbols_16}}) {
     std::string entry = c.term;
     std::vector<char*> environment = {entry.data(), nullptr};
-    EXPECT_EQ(choose_drawing(DrawMethod::automatic, detect_abilities(environment.data())).picture, c.picture) << c.term;
+    EXPECT_EQ(choose_drawing(DrawMethod::automatic, detect_abilities(environment.data())).picture,
+              c.picture)
+        << c.term;
   }
 }
 
@@ -107,7 +120,9 @@ Frame flat_frame(std::uint8_t colour) {
 }
 
 // The colour a cell shows where its symbol is `ink` (true) or not.
-TermColour shown_colour(const TermCell& cell, bool ink) { return ink ? cell.fg : cell.bg; }
+TermColour shown_colour(const TermCell& cell, bool ink) {
+  return ink ? cell.fg : cell.bg;
+}
 
 TEST(TerminalPicture, flat_colour_fills_the_place_and_nothing_else) {
   const Rect place{3, 2, 16, 6};
@@ -122,7 +137,8 @@ TEST(TerminalPicture, flat_colour_fills_the_place_and_nothing_else) {
         EXPECT_EQ(cell, TermCell{}) << column << "," << row;
       } else {
         // A space shows its background, a full block its foreground.
-        EXPECT_EQ(shown_colour(cell, cell.code != U' '), direct_colour(0xaa, 0, 0)) << column << "," << row;
+        EXPECT_EQ(shown_colour(cell, cell.code != U' '), direct_colour(0xaa, 0, 0))
+            << column << "," << row;
       }
     }
 }
@@ -153,7 +169,9 @@ TEST(TerminalPicture, images_in_the_terminals_protocol) {
     DrawMethod method;
     std::string_view starts;
   };
-  for (const Case c : {Case{DrawMethod::sixels, "\x1bP"}, {DrawMethod::kitty, "\x1b_G"}, {DrawMethod::iterm, "\x1b]1337;"}}) {
+  for (const Case c : {Case{DrawMethod::sixels, "\x1bP"},
+                       {DrawMethod::kitty, "\x1b_G"},
+                       {DrawMethod::iterm, "\x1b]1337;"}}) {
     PictureCanvas canvas(c.method, {0, 0, 40, 15}, {80, 24, 10, 20});
     const std::string bytes = canvas.image(flat_frame(4));
     EXPECT_EQ(bytes.substr(0, c.starts.size()), c.starts) << bytes.substr(0, 20);
@@ -166,7 +184,8 @@ TEST(TerminalOptions, every_drawing_method_the_options_take_is_one_the_terminal_
   ASSERT_EQ(terminal_draw_names.size(), draw_method_names.size());
   for (std::size_t i = 0; i < terminal_draw_names.size(); ++i) {
     EXPECT_EQ(terminal_draw_names[i], draw_method_names[i].name);
-    EXPECT_EQ(parse_options({"--terminal-draw", terminal_draw_names[i]}).terminal_draw, terminal_draw_names[i]);
+    EXPECT_EQ(parse_options({"--terminal-draw", terminal_draw_names[i]}).terminal_draw,
+              terminal_draw_names[i]);
   }
   EXPECT_EQ(draw_method_named("auto"), DrawMethod::automatic);
   EXPECT_THROW(parse_options({"--terminal-draw", "ascii"}), UsageError);

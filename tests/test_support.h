@@ -33,13 +33,15 @@ inline char cell_char(const Display& display, int row, int column, int colour) {
 
 inline std::string row_text(const Display& display, int row, int first, int count, int colour) {
   std::string text;
-  for (int column = first; column < first + count; ++column) text += cell_char(display, row, column, colour);
+  for (int column = first; column < first + count; ++column)
+    text += cell_char(display, row, column, colour);
   return text;
 }
 
 inline std::string text_row(const Display& display, int row) {
   std::string text;
-  for (int column = 1; column <= TextScreen::columns; ++column) text += static_cast<char>(display.text().at(column, row).code);
+  for (int column = 1; column <= TextScreen::columns; ++column)
+    text += static_cast<char>(display.text().at(column, row).code);
   return text;
 }
 

@@ -44,7 +44,8 @@ TEST(TextOutput, a_glyph_repaints_its_whole_cell) {
   for (int x = 0; x < 16; ++x) plot_pixel(display, x, 3, 9);
   set_foreground(display, 16);
   print_text_line(display, " ");
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(display.graphics().at(x, 3), 0) << "a space paints its cell with 0";
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(display.graphics().at(x, 3), 0) << "a space paints its cell with 0";
   EXPECT_EQ(display.graphics().at(8, 3), 9) << "the next cell keeps what it held";
 }
 
@@ -56,11 +57,11 @@ TEST(TextOutput, line_ends_and_the_fit_test) {
     TextCursor after;
   };
   const Case cases[] = {
-      {{2, 1}, "", {2, 1}, {3, 1}},                            // empty: only the line ends
-      {{5, 1}, std::string(40, 'x'), {5, 1}, {6, 1}},          // a full row ends the line once
-      {{13, 36}, "0123456789", {14, 1}, {15, 1}},              // 10 characters, 5 columns left
-      {{13, 36}, "01234", {13, 36}, {14, 1}},                  // exactly fits
-      {{3, 1}, std::string(45, 'y'), {3, 1}, {5, 1}},          // longer than a line: wraps at column 41
+      {{2, 1}, "", {2, 1}, {3, 1}},                    // empty: only the line ends
+      {{5, 1}, std::string(40, 'x'), {5, 1}, {6, 1}},  // a full row ends the line once
+      {{13, 36}, "0123456789", {14, 1}, {15, 1}},      // 10 characters, 5 columns left
+      {{13, 36}, "01234", {13, 36}, {14, 1}},          // exactly fits
+      {{3, 1}, std::string(45, 'y'), {3, 1}, {5, 1}},  // longer than a line: wraps at column 41
   };
   for (const auto& c : cases) {
     Display display = graphics_display();
@@ -97,7 +98,8 @@ TEST(TextOutput, the_graphics_text_window_scrolls_pixel_rows_8_to_191) {
   EXPECT_EQ(display.cursor, (TextCursor{24, 1}));
   for (int y = 0; y < 184; ++y) EXPECT_EQ(display.graphics().at(100, y), y + 8) << y;
   for (int y = 184; y < 192; ++y) EXPECT_EQ(display.graphics().at(100, y), 0) << y;
-  for (int y = 192; y < 200; ++y) EXPECT_EQ(display.graphics().at(100, y), y) << "row 25 never scrolls";
+  for (int y = 192; y < 200; ++y)
+    EXPECT_EQ(display.graphics().at(100, y), y) << "row 25 never scrolls";
 
   locate(display, 25, 1);
   print_text_line(display, "A");
@@ -141,7 +143,8 @@ TEST(TextOutput, text_screen_cells_take_the_attribute_of_the_colours) {
     set_foreground(display, c.foreground);
     display.background = c.background;
     print_text_line(display, "Hi");
-    EXPECT_EQ(display.text().at(1, 1), (Cell{'H', c.attribute})) << c.foreground << "/" << c.background;
+    EXPECT_EQ(display.text().at(1, 1), (Cell{'H', c.attribute}))
+        << c.foreground << "/" << c.background;
     EXPECT_EQ(display.text().at(3, 1), (Cell{' ', 0x07})) << "cells after the text are untouched";
   }
 }

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "app/options.h"
+#include "child_process.h"
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
 #include "intro/show.h"
-#include "child_process.h"
 #include "x_server.h"  // last: Xlib's macros would clash with the headers above
 
 namespace intro {
@@ -38,16 +38,20 @@ ExpectedScreens expected_screens() {
   settings.start_of_day = parse_time_of_day(clock_start);
   std::optional<Display> farewell;
   const ShownDisplays shown =
-      displays_at(settings, {cycles_of_seconds(3.0), cycles_of_seconds(9.0)}, [&](const Display& display, Cycles, Cycles) {
-        if (display.kind() == ScreenKind::text) farewell = display;
-      });
-  return {render_frame(shown.displays.at(0)), render_frame(shown.displays.at(1)), render_frame(farewell.value())};
+      displays_at(settings, {cycles_of_seconds(3.0), cycles_of_seconds(9.0)},
+                  [&](const Display& display, Cycles, Cycles) {
+                    if (display.kind() == ScreenKind::text) farewell = display;
+                  });
+  return {render_frame(shown.displays.at(0)), render_frame(shown.displays.at(1)),
+          render_frame(farewell.value())};
 }
 
 // Where the 4:3 picture lies in a window: all of a 4:3 window, or centred between black bars.
 struct Area {
   int x, y, width, height;
-  bool holds(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+  bool holds(int px, int py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
 };
 
 Area picture_area(int width, int height) {
@@ -93,7 +97,8 @@ class WindowTest : public ::testing::Test {
     std::vector<std::string> argv{INTRO_PROGRAM, "--clock-start", clock_start};
     argv.insert(argv.end(), options.begin(), options.end());
     ChildSetup setup;
-    setup.set_env = {{"DISPLAY", server_->name()}, {"LSAN_OPTIONS", "suppressions=" INTRO_LSAN_SUPPRESSIONS}};
+    setup.set_env = {{"DISPLAY", server_->name()},
+                     {"LSAN_OPTIONS", "suppressions=" INTRO_LSAN_SUPPRESSIONS}};
     setup.unset_env = {"WAYLAND_DISPLAY"};
     setup.stderr_path = stderr_path_;
     return std::make_unique<ChildProcess>(argv, setup);
@@ -131,7 +136,8 @@ class WindowTest : public ::testing::Test {
 
   std::unique_ptr<XServer> server_;
   std::unique_ptr<XClient> client_;
-  std::string stderr_path_ = ::testing::TempDir() + "intro-window-" + std::to_string(getpid()) + ".err";
+  std::string stderr_path_ =
+      ::testing::TempDir() + "intro-window-" + std::to_string(getpid()) + ".err";
 };
 
 TEST_F(WindowTest, opens_at_4_3_shows_the_core_screens_and_closes_at_the_end) {
@@ -223,7 +229,8 @@ TEST(Window, options_pick_the_window_and_fullscreen) {
 }
 
 TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {
-  const std::string err = ::testing::TempDir() + "intro-no-desktop-" + std::to_string(getpid()) + ".err";
+  const std::string err =
+      ::testing::TempDir() + "intro-no-desktop-" + std::to_string(getpid()) + ".err";
   ChildSetup setup;
   setup.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
   setup.stdout_path = ::testing::TempDir() + "intro-no-desktop.out";

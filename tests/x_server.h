@@ -39,7 +39,8 @@ class XServer {
     char c = 0;
     while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(pipe_fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    if (number.empty())
+      throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
     name_ = ":" + number;
   }
   ~XServer() {
@@ -70,7 +71,6 @@ class XServer {
   const std::string& name() const { return name_; }
 
  private:
-
   pid_t pid_ = -1;
   pid_t window_manager_ = -1;
   std::string name_;
@@ -102,7 +102,9 @@ class XClient {
 
   // Whether a window manager has announced itself and, for openbox, loaded its theme: only then
   // does it handle windows. On a fresh machine its first start builds font caches for seconds.
-  bool has_window_manager() { return has_root_property("_NET_SUPPORTING_WM_CHECK") && has_root_property("_OB_THEME"); }
+  bool has_window_manager() {
+    return has_root_property("_NET_SUPPORTING_WM_CHECK") && has_root_property("_OB_THEME");
+  }
 
   std::optional<Screenshot> screenshot(Window window) {
     XWindowAttributes attributes{};
@@ -157,9 +159,10 @@ class XClient {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display_, name, False);
-    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-                       count > 0;
+    const bool found =
+        XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        count > 0;
     if (data) XFree(data);
     return found;
   }

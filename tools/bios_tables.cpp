@@ -23,14 +23,17 @@ constexpr const char* package_hint = "(Debian package 'vgabios')";
 
 // Glyph 1 of every IBM PC font is the smiley; glyph 0 is blank. Together they mark a font's start.
 constexpr std::array<std::uint8_t, 8> smiley_8x8 = {0x7e, 0x81, 0xa5, 0x81, 0xbd, 0x99, 0x81, 0x7e};
-constexpr std::array<std::uint8_t, 16> smiley_8x16 = {0x00, 0x00, 0x7e, 0x81, 0xa5, 0x81, 0x81, 0xbd,
-                                                      0x99, 0x81, 0x81, 0x7e, 0x00, 0x00, 0x00, 0x00};
+constexpr std::array<std::uint8_t, 16> smiley_8x16 = {
+    0x00, 0x00, 0x7e, 0x81, 0xa5, 0x81, 0x81, 0xbd, 0x99, 0x81, 0x81, 0x7e, 0x00, 0x00, 0x00, 0x00};
 // Known glyphs of the 8x8 font: 41h "A" and 94h "o with diaeresis".
-constexpr std::array<std::uint8_t, 8> glyph_a_8x8 = {0x30, 0x78, 0xcc, 0xcc, 0xfc, 0xcc, 0xcc, 0x00};
+constexpr std::array<std::uint8_t, 8> glyph_a_8x8 = {0x30, 0x78, 0xcc, 0xcc,
+                                                     0xfc, 0xcc, 0xcc, 0x00};
 constexpr std::array<std::uint8_t, 8> glyph_o_umlaut_8x8 = {0x00, 0xcc, 0x00, 0x78,
                                                             0xcc, 0xcc, 0x78, 0x00};
 
-[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void fail(const std::string& message) {
+  throw std::runtime_error(message);
+}
 
 Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,7 +41,8 @@ Bytes read_file(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool matches(std::span<const std::uint8_t> data, std::size_t at, std::span<const std::uint8_t> want) {
+bool matches(std::span<const std::uint8_t> data, std::size_t at,
+             std::span<const std::uint8_t> want) {
   if (at + want.size() > data.size()) return false;
   for (std::size_t i = 0; i < want.size(); ++i)
     if (data[at + i] != want[i]) return false;
@@ -61,13 +65,17 @@ std::span<const std::uint8_t> find_font(const Bytes& image, std::span<const std:
   fail(std::string("the ") + name + " font was not found in the VGA BIOS image " + package_hint);
 }
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+  int r, g, b;
+};
 
 Rgb entry(std::span<const std::uint8_t> palette, std::size_t index) {
   return {palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2]};
 }
 
-bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool same(Rgb a, Rgb b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 // The default palette's known entries: EGA brown and white, the grey ramp from black to white,
 // the blue-to-magenta hues at 32 and 35 to 37, and black at 248 to 255.

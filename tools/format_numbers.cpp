@@ -57,10 +57,12 @@ int compare_all() {
         const float v = std::bit_cast<float>(static_cast<std::uint32_t>(b));
         if (!std::isfinite(v)) continue;
         ++done;
-        const std::string ours = intro::format_single(v), theirs = intro_reference::reference_item(v);
+        const std::string ours = intro::format_single(v),
+                          theirs = intro_reference::reference_item(v);
         if (ours != theirs && mismatches.fetch_add(1) < 20) {
           std::lock_guard lock(report);
-          std::printf("mismatch %08" PRIx64 ": [%s] against [%s]\n", b, ours.c_str(), theirs.c_str());
+          std::printf("mismatch %08" PRIx64 ": [%s] against [%s]\n", b, ours.c_str(),
+                      theirs.c_str());
         }
       }
       checked += done;
@@ -69,7 +71,8 @@ int compare_all() {
   std::vector<std::thread> pool;
   for (unsigned i = 0; i < threads; ++i) pool.emplace_back(work);
   for (auto& t : pool) t.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%" PRIu64 " finite values checked on %u threads in %.1f s: %" PRIu64 " mismatches\n",
               checked.load(), threads, seconds, mismatches.load());
   return mismatches == 0 ? 0 : 1;

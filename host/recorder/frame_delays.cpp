@@ -4,7 +4,9 @@
 
 namespace intro {
 
-long long centiseconds_of(Cycles t) { return (t * 100 + timer_hz / 2) / timer_hz; }
+long long centiseconds_of(Cycles t) {
+  return (t * 100 + timer_hz / 2) / timer_hz;
+}
 
 int FrameDelays::next_until(Cycles end) {
   const long long delay = std::max<long long>(centiseconds_of(end) - total_cs_, shortest_cs);

@@ -59,10 +59,12 @@ void GifWriter::add_image(Rect rect, std::span<const std::uint8_t> pixels, int d
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   std::array<GifByteType, 4> extension{};
   EGifGCBToExtension(&control, extension.data());
-  check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()), extension.data()));
+  check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()),
+                               extension.data()));
   check(gif_, EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, nullptr));
   // The whole rectangle as one run of pixels: giflib takes any length up to what is left.
-  check(gif_, EGifPutLine(gif_, const_cast<GifPixelType*>(pixels.data()), static_cast<int>(pixels.size())));
+  check(gif_, EGifPutLine(gif_, const_cast<GifPixelType*>(pixels.data()),
+                          static_cast<int>(pixels.size())));
 }
 
 std::vector<std::uint8_t> GifWriter::finish() {

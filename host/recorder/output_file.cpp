@@ -15,7 +15,9 @@ namespace {
 constexpr mode_t new_file_mode = 0644;
 constexpr int most_links = 40;
 
-bool starts_with_proc(const std::string& path) { return path.rfind("/proc/", 0) == 0; }
+bool starts_with_proc(const std::string& path) {
+  return path.rfind("/proc/", 0) == 0;
+}
 
 std::string directory_of(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -57,7 +59,8 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 std::string reason(int error) {
-  if (error == ENOSPC || error == EDQUOT) return "the disk is full (" + std::string(std::strerror(error)) + ")";
+  if (error == ENOSPC || error == EDQUOT)
+    return "the disk is full (" + std::string(std::strerror(error)) + ")";
   return std::strerror(error);
 }
 
@@ -81,8 +84,10 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(regul
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   for (int attempt = 0; open_.fd < 0; ++attempt) {
-    open_.temporary = folder + "." + name + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    open_.fd = ::open(open_.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
+    open_.temporary =
+        folder + "." + name + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    open_.fd =
+        ::open(open_.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_file_mode);
     if (open_.fd < 0 && (errno != EEXIST || attempt >= 100)) {
       const int error = errno;
       open_.temporary.clear();

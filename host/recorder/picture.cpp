@@ -10,7 +10,8 @@ namespace {
 
 // The first picture pixel that lies on frame pixel `i` or a later one, along one axis.
 int first_covering(int i, int frame_length, int picture_length) {
-  return static_cast<int>((static_cast<std::int64_t>(i) * picture_length + frame_length - 1) / frame_length);
+  return static_cast<int>((static_cast<std::int64_t>(i) * picture_length + frame_length - 1) /
+                          frame_length);
 }
 
 // The frame pixel that picture pixel `p` lies on, along one axis.
@@ -24,7 +25,9 @@ const std::uint8_t* row_of(const Frame& frame, int y) {
 
 }  // namespace
 
-Size raw_picture_size() { return {GraphicsScreen::width, GraphicsScreen::height}; }
+Size raw_picture_size() {
+  return {GraphicsScreen::width, GraphicsScreen::height};
+}
 
 Size scaled_picture_size(int scale) {
   constexpr int width_at_4_3 = 320, height_at_4_3 = 240;

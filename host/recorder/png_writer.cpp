@@ -30,8 +30,8 @@ std::vector<std::uint8_t> png_of(Size size, std::span<const std::uint8_t> pixels
   std::vector<std::uint8_t> bytes;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) bytes.resize(length);
-    if (!png_image_write_to_memory(&image, pass == 1 ? bytes.data() : nullptr, &length, 0, pixels.data(), 0,
-                                   colours.data())) {
+    if (!png_image_write_to_memory(&image, pass == 1 ? bytes.data() : nullptr, &length, 0,
+                                   pixels.data(), 0, colours.data())) {
       const std::string message = image.message;
       png_image_free(&image);
       throw std::runtime_error("PNG encoder: " + message);

@@ -13,9 +13,12 @@ constexpr int bar_width = 40;
 constexpr Cycles redraw_every = timer_hz / 2;
 }  // namespace
 
-bool ProgressBar::wanted() { return isatty(STDERR_FILENO) == 1; }
+bool ProgressBar::wanted() {
+  return isatty(STDERR_FILENO) == 1;
+}
 
-ProgressBar::ProgressBar(Presenter& inner, Cycles length) : inner_(inner), length_(std::max<Cycles>(length, 1)) {}
+ProgressBar::ProgressBar(Presenter& inner, Cycles length)
+    : inner_(inner), length_(std::max<Cycles>(length, 1)) {}
 
 ProgressBar::~ProgressBar() {
   if (line_open_) std::fputc('\n', stderr);
@@ -27,8 +30,8 @@ void ProgressBar::draw(Cycles at) {
   const auto filled = static_cast<int>(std::min<Cycles>(at, length_) * bar_width / length_);
   const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                           std::string(static_cast<std::size_t>(bar_width - filled), '.');
-  std::fprintf(stderr, "\rintro: recording [%s] %5.1f / %.1f s of show time", bar.c_str(), seconds_of(at),
-               seconds_of(length_));
+  std::fprintf(stderr, "\rintro: recording [%s] %5.1f / %.1f s of show time", bar.c_str(),
+               seconds_of(at), seconds_of(length_));
   std::fflush(stderr);
 }
 

@@ -36,7 +36,8 @@ class GifRecording final : public ScreenStates {
 
  private:
   void emit(Cycles end) {
-    const Rect changed = emitted_any_ ? changed_rect(last_, held_) : Rect{0, 0, held_.width, held_.height};
+    const Rect changed =
+        emitted_any_ ? changed_rect(last_, held_) : Rect{0, 0, held_.width, held_.height};
     Rect rect = scaled_region(held_, size_, changed);
     // A change the picture's scale drops (a text row the raw size skips) still takes its time.
     if (rect.empty()) rect = {0, 0, 1, 1};
@@ -93,13 +94,15 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
 
 int run_recording(const HostSettings& settings) {
   OutputFile file(settings.output.path);
-  file.write_and_close(gif_of_show(settings.show, picture_size_of(settings.output), ProgressBar::wanted()));
+  file.write_and_close(
+      gif_of_show(settings.show, picture_size_of(settings.output), ProgressBar::wanted()));
   return exit_success;
 }
 
 int run_screenshot(const HostSettings& settings) {
   OutputFile file(settings.output.path);
-  file.write_and_close(png_of_moment(settings.show, picture_size_of(settings.output), settings.output.moment));
+  file.write_and_close(
+      png_of_moment(settings.show, picture_size_of(settings.output), settings.output.moment));
   return exit_success;
 }
 

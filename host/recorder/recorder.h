@@ -11,7 +11,8 @@ namespace intro {
 
 // The whole show as an animated GIF of `size`: every state the screen shows for at least one
 // refresh, for as long as it shows it.
-std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, bool show_progress = false);
+std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size,
+                                      bool show_progress = false);
 
 // The screen at show time `at` as a PNG of `size`. Throws when the show ends before `at`.
 std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size, Cycles at);

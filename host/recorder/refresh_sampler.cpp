@@ -9,7 +9,9 @@ constexpr std::int64_t dot_clock_hz = 25'175'000;
 constexpr std::int64_t dots_per_refresh = 800 * 449;
 }  // namespace
 
-Cycles refresh_time(std::int64_t k) { return k * dots_per_refresh * timer_hz / dot_clock_hz; }
+Cycles refresh_time(std::int64_t k) {
+  return k * dots_per_refresh * timer_hz / dot_clock_hz;
+}
 
 void RefreshSampler::show_until(const Display& display, Cycles until) {
   if (refresh_time(next_refresh_) >= until) return;

@@ -8,10 +8,13 @@ namespace intro {
 
 namespace {
 
-// Unchanged cells this short between two changed ones are written again: cheaper than a cursor move.
+// Unchanged cells this short between two changed ones are written again: cheaper than a cursor
+// move.
 constexpr int rewrite_gap_cells = 3;
 
-void append_number(std::string& out, std::uint32_t n) { out += std::to_string(n); }
+void append_number(std::string& out, std::uint32_t n) {
+  out += std::to_string(n);
+}
 
 // The SGR parameters of one colour; `base` is 30 for the foreground, 40 for the background.
 void append_colour(std::string& out, TermColour colour, std::uint32_t base) {

@@ -45,7 +45,8 @@ class CellGrid {
   int rows() const { return rows_; }
   const TermCell& at(int column, int row) const { return cells_[index(column, row)]; }
   void set(int column, int row, TermCell cell) {
-    if (column >= 0 && row >= 0 && column < columns_ && row < rows_) cells_[index(column, row)] = cell;
+    if (column >= 0 && row >= 0 && column < columns_ && row < rows_)
+      cells_[index(column, row)] = cell;
   }
 
   friend bool operator==(const CellGrid&, const CellGrid&) = default;

@@ -5,7 +5,8 @@
 
 namespace intro {
 
-// How the terminal host draws the 320 x 200 picture. `automatic` picks the best the terminal offers.
+// How the terminal host draws the 320 x 200 picture. `automatic` picks the best the terminal
+// offers.
 enum class DrawMethod { automatic, kitty, sixels, iterm, symbols, symbols_256, symbols_16 };
 
 struct DrawMethodName {

@@ -17,7 +17,9 @@ double cell_aspect(Size cell_px) {
   return static_cast<double>(cell_px.width) / cell_px.height;
 }
 
-int centred(int outer, int inner) { return std::max(0, (outer - inner) / 2); }
+int centred(int outer, int inner) {
+  return std::max(0, (outer - inner) / 2);
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ Rect fit_picture(const TerminalGrid& grid) {
   int columns = static_cast<int>(std::lround(rows * columns_per_row));
   if (columns > size.width) {
     columns = std::max(1, size.width);
-    rows = std::clamp(static_cast<int>(std::lround(columns / columns_per_row)), 1, std::max(1, size.height));
+    rows = std::clamp(static_cast<int>(std::lround(columns / columns_per_row)), 1,
+                      std::max(1, size.height));
   }
   return {centred(size.width, columns), centred(size.height, rows), columns, rows};
 }

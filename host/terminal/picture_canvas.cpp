@@ -23,18 +23,25 @@ constexpr int rgba_bytes = 4;
 
 ChafaPixelMode pixel_mode_of(DrawMethod method) {
   switch (method) {
-    case DrawMethod::kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case DrawMethod::sixels: return CHAFA_PIXEL_MODE_SIXELS;
-    case DrawMethod::iterm: return CHAFA_PIXEL_MODE_ITERM2;
-    default: return CHAFA_PIXEL_MODE_SYMBOLS;
+    case DrawMethod::kitty:
+      return CHAFA_PIXEL_MODE_KITTY;
+    case DrawMethod::sixels:
+      return CHAFA_PIXEL_MODE_SIXELS;
+    case DrawMethod::iterm:
+      return CHAFA_PIXEL_MODE_ITERM2;
+    default:
+      return CHAFA_PIXEL_MODE_SYMBOLS;
   }
 }
 
 ChafaCanvasMode canvas_mode_of(DrawMethod method) {
   switch (method) {
-    case DrawMethod::symbols_256: return CHAFA_CANVAS_MODE_INDEXED_256;
-    case DrawMethod::symbols_16: return CHAFA_CANVAS_MODE_INDEXED_16;
-    default: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case DrawMethod::symbols_256:
+      return CHAFA_CANVAS_MODE_INDEXED_256;
+    case DrawMethod::symbols_16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    default:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
   }
 }
 
@@ -62,7 +69,10 @@ struct PictureCanvas::Chafa {
 };
 
 PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid)
-    : method_(method), place_(place), chafa_(std::make_unique<Chafa>()), cells_(place.width, place.height) {
+    : method_(method),
+      place_(place),
+      chafa_(std::make_unique<Chafa>()),
+      cells_(place.width, place.height) {
   // A frame is small: handing it to a pool of threads costs more than it saves.
   chafa_set_n_threads(1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
@@ -74,7 +84,8 @@ PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& 
   chafa_canvas_config_set_work_factor(config, symbol_work_factor);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  chafa_symbol_map_add_by_tags(
+      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   chafa_canvas_config_set_symbol_map(config, symbols);
   chafa_symbol_map_unref(symbols);
   chafa_->canvas = chafa_canvas_new(config);
@@ -91,8 +102,8 @@ PictureCanvas::~PictureCanvas() = default;
 
 void PictureCanvas::draw(const Frame& frame) {
   colour_bytes(frame.indices, true, rgba_);
-  chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), frame.width,
-                               frame.height, frame.width * 4);
+  chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
+                               frame.width, frame.height, frame.width * 4);
 }
 
 // Nearest pixel: the picture's pixels are flat blocks of colour, and a row of cells must come out
@@ -101,7 +112,8 @@ void PictureCanvas::scale_to_cell_pixels(const Frame& frame) {
   const PaletteColours& palette = palette_colours();
   const int width = place_.width * cell_pixels_wide;
   const int height = place_.height * cell_pixels_high;
-  cell_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * rgba_bytes);
+  cell_pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                      rgba_bytes);
   std::uint8_t* out = cell_pixels_.data();
   for (int y = 0; y < height; ++y) {
     const int source_y = y * frame.height / height;
@@ -116,14 +128,16 @@ void PictureCanvas::scale_to_cell_pixels(const Frame& frame) {
 void PictureCanvas::work_out_row(int row) {
   const int width = place_.width * cell_pixels_wide;
   const std::size_t stride = static_cast<std::size_t>(width) * rgba_bytes;
-  chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
-                               cell_pixels_.data() + static_cast<std::size_t>(row) * cell_pixels_high * stride, width,
-                               cell_pixels_high, static_cast<gint>(stride));
+  chafa_canvas_draw_all_pixels(
+      chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED,
+      cell_pixels_.data() + static_cast<std::size_t>(row) * cell_pixels_high * stride, width,
+      cell_pixels_high, static_cast<gint>(stride));
   for (int column = 0; column < place_.width; ++column) {
     gint fg = -1, bg = -1;
     chafa_canvas_get_raw_colors_at(chafa_->canvas, column, 0, &fg, &bg);
     const auto code = static_cast<char32_t>(chafa_canvas_get_char_at(chafa_->canvas, column, 0));
-    cells_.set(column, row, {code == 0 ? U' ' : code, colour_of_raw(fg, method_), colour_of_raw(bg, method_)});
+    cells_.set(column, row,
+               {code == 0 ? U' ' : code, colour_of_raw(fg, method_), colour_of_raw(bg, method_)});
   }
 }
 
@@ -133,9 +147,11 @@ void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {
   const std::size_t row_bytes = cell_pixels_.size() / static_cast<std::size_t>(place_.height);
   for (int row = 0; row < place_.height; ++row) {
     const std::size_t offset = static_cast<std::size_t>(row) * row_bytes;
-    const bool same = cells_known_ && std::equal(cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset),
-                                                 cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset + row_bytes),
-                                                 last_cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset));
+    const bool same =
+        cells_known_ &&
+        std::equal(cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset),
+                   cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset + row_bytes),
+                   last_cell_pixels_.begin() + static_cast<std::ptrdiff_t>(offset));
     if (!same) work_out_row(row);
   }
   cells_known_ = true;

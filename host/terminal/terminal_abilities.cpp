@@ -6,7 +6,9 @@ namespace intro {
 
 TerminalAbilities detect_abilities(char** environment) {
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
-  const auto has = [info](ChafaTermSeq seq) { return chafa_term_info_have_seq(info, seq) != FALSE; };
+  const auto has = [info](ChafaTermSeq seq) {
+    return chafa_term_info_have_seq(info, seq) != FALSE;
+  };
   TerminalAbilities abilities;
   if (has(CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
     abilities.colours = ColourDepth::direct;
@@ -29,10 +31,14 @@ TerminalAbilities detect_abilities(char** environment) {
 TerminalChoice choose_drawing(DrawMethod asked, const TerminalAbilities& abilities) {
   const DrawMethod picture = asked == DrawMethod::automatic ? abilities.best_picture : asked;
   switch (picture) {
-    case DrawMethod::symbols: return {picture, ColourDepth::direct};
-    case DrawMethod::symbols_256: return {picture, ColourDepth::indexed_256};
-    case DrawMethod::symbols_16: return {picture, ColourDepth::indexed_16};
-    default: return {picture, abilities.colours};
+    case DrawMethod::symbols:
+      return {picture, ColourDepth::direct};
+    case DrawMethod::symbols_256:
+      return {picture, ColourDepth::indexed_256};
+    case DrawMethod::symbols_16:
+      return {picture, ColourDepth::indexed_16};
+    default:
+      return {picture, abilities.colours};
   }
 }
 

@@ -12,7 +12,9 @@ namespace intro {
 
 int run_terminal(const HostSettings& settings) {
   const auto method = draw_method_named(settings.terminal.draw);
-  if (!method) throw std::invalid_argument("no terminal drawing method is called '" + settings.terminal.draw + "'");
+  if (!method)
+    throw std::invalid_argument("no terminal drawing method is called '" + settings.terminal.draw +
+                                "'");
   if (isatty(STDOUT_FILENO) != 1) throw HostUnavailable("standard output is not a terminal");
   const TerminalChoice choice = choose_drawing(*method, detect_abilities(environ));
   TerminalSession session(STDOUT_FILENO);

@@ -28,8 +28,10 @@ const TermCell blank_cell{U' ', {}, {}};
 void sleep_until(TerminalSession::Clock::time_point wake) {
   const auto since_epoch = wake.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
-  const timespec at{static_cast<time_t>(seconds.count()),
-                    static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())};
+  const timespec at{
+      static_cast<time_t>(seconds.count()),
+      static_cast<long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())};
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
@@ -111,8 +113,10 @@ void TerminalPresenter::picture_body(const Display& display, std::string& out) {
   const bool same_picture = picture_shown_ && frame_ == drawn_frame_;
   if (!canvas_) canvas_.emplace(choice_.picture, picture_place(), grid_);
   if (draws_symbols(choice_.picture)) {
-    if (!same_picture) canvas_->paint_cells(frame_, wanted_);
-    else wanted_ = shown_;
+    if (!same_picture)
+      canvas_->paint_cells(frame_, wanted_);
+    else
+      wanted_ = shown_;
   } else if (!same_picture) {
     // The terminal keeps every kitty image it was sent until told to forget it.
     if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
@@ -134,7 +138,8 @@ void TerminalPresenter::send_frame(const Display& display) {
   } else {
     picture_shown_ = false;
     if (display.kind() == ScreenKind::text)
-      paint_text_screen(display.text(), place_text_screen(grid_.cells), choice_.text_colours, wanted_);
+      paint_text_screen(display.text(), place_text_screen(grid_.cells), choice_.text_colours,
+                        wanted_);
   }
   if (display.kind() != ScreenKind::graphics || draws_symbols(choice_.picture)) {
     out += grid_update(shown_, wanted_);

@@ -101,9 +101,13 @@ void on_stop_signal(int signal_number) {
 }
 
 // A stop by SIGSTOP leaves the terminal as it was; whatever happened to it meanwhile, draw again.
-void on_continue(int) { state.redraw = 1; }
+void on_continue(int) {
+  state.redraw = 1;
+}
 
-void on_resize(int) { state.resized = 1; }
+void on_resize(int) {
+  state.resized = 1;
+}
 
 bool take(volatile std::sig_atomic_t& flag) {
   if (!flag) return false;
@@ -118,7 +122,8 @@ TerminalSession::TerminalSession(int fd) : fd_(fd) {
     throw std::runtime_error("standard output is not a terminal");
   state.fd = fd;
   state.show = state.found;
-  state.show.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));  // ISIG stays: Ctrl+C still stops the show
+  state.show.c_lflag &=
+      static_cast<tcflag_t>(~(ECHO | ICANON));  // ISIG stays: Ctrl+C still stops the show
   state.show.c_cc[VMIN] = 1;
   state.show.c_cc[VTIME] = 0;
   state.resized = 0;
@@ -131,7 +136,9 @@ TerminalSession::TerminalSession(int fd) : fd_(fd) {
   enter_terminal();
 }
 
-TerminalSession::~TerminalSession() { close(); }
+TerminalSession::~TerminalSession() {
+  close();
+}
 
 void TerminalSession::close() {
   if (!open_) return;
@@ -167,12 +174,18 @@ TerminalGrid TerminalSession::grid() const {
   return grid;
 }
 
-bool TerminalSession::take_resize() { return take(state.resized); }
-bool TerminalSession::take_redraw() { return take(state.redraw); }
+bool TerminalSession::take_resize() {
+  return take(state.resized);
+}
+bool TerminalSession::take_redraw() {
+  return take(state.redraw);
+}
 
 TerminalSession::Clock::duration TerminalSession::take_suspension() {
   if (!take(state.suspension_ended)) return {};
-  const auto ns = [](const timespec& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec); };
+  const auto ns = [](const timespec& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
   return std::chrono::duration_cast<Clock::duration>(ns(state.continued_at) - ns(state.stopped_at));
 }
 

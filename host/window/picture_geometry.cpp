@@ -8,8 +8,8 @@ namespace {
 constexpr int aspect_w = 4;
 constexpr int aspect_h = 3;
 constexpr Size step{320, 240};
-constexpr int least_step_multiple = 3;   // 960 x 720
-constexpr int margin_percent = 10;       // what "comfortably" leaves free of the desktop
+constexpr int least_step_multiple = 3;  // 960 x 720
+constexpr int margin_percent = 10;      // what "comfortably" leaves free of the desktop
 
 Size largest_4_3_in(Size area) {
   if (area.width * aspect_h <= area.height * aspect_w)

@@ -67,24 +67,23 @@ Rect PictureScaler::output_region(Rect region) const {
   return {picture_.x + left, picture_.y + top, right - left, bottom - top};
 }
 
-const std::uint32_t* PictureScaler::scaled_row(const Frame& frame, int frame_y, int first_column, int columns,
-                                               int slot) {
+const std::uint32_t* PictureScaler::scaled_row(const Frame& frame, int frame_y, int first_column,
+                                               int columns, int slot) {
   auto& row = row_cache_[static_cast<std::size_t>(slot)];
   row.resize(static_cast<std::size_t>(columns));
   const PaletteColours& palette = palette_colours();
-  const std::uint8_t* indices =
-      frame.indices.data() + static_cast<std::size_t>(frame_y) * static_cast<std::size_t>(frame.width);
+  const std::uint8_t* indices = frame.indices.data() + static_cast<std::size_t>(frame_y) *
+                                                           static_cast<std::size_t>(frame.width);
   for (int i = 0; i < columns; ++i) {
     const Tap& tap = columns_[static_cast<std::size_t>(first_column + i)];
-    row[static_cast<std::size_t>(i)] =
-        blend(argb_of(palette[indices[tap.first]]), argb_of(palette[indices[tap.second]]), tap.weight);
+    row[static_cast<std::size_t>(i)] = blend(argb_of(palette[indices[tap.first]]),
+                                             argb_of(palette[indices[tap.second]]), tap.weight);
   }
   cached_row_[static_cast<std::size_t>(slot)] = frame_y;
   return row.data();
 }
 
-void PictureScaler::draw(const Frame& frame, Rect region,
-                         std::uint32_t* pixels, int pitch_px) {
+void PictureScaler::draw(const Frame& frame, Rect region, std::uint32_t* pixels, int pitch_px) {
   const Rect out = output_region(region);
   if (out.empty()) return;
   cached_row_ = {-1, -1};
@@ -101,7 +100,8 @@ void PictureScaler::draw(const Frame& frame, Rect region,
     };
     const std::uint32_t* upper = row_of(tap.first);
     const std::uint32_t* lower = tap.weight ? row_of(tap.second) : upper;
-    std::uint32_t* target = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch_px) +
+    std::uint32_t* target = pixels +
+                            static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch_px) +
                             static_cast<std::size_t>(out.x);
     for (int i = 0; i < out.width; ++i) target[i] = blend(upper[i], lower[i], tap.weight);
   }

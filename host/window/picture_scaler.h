@@ -22,8 +22,9 @@ struct Tap {
 // between two frame pixels blend them, so no pixel is smeared and all come out equally tall.
 std::vector<Tap> axis_taps(int frame_px, int picture_px);
 
-// Draws frames in the palette's colours onto an output of 0xAARRGGBB pixels, the picture centred at 4:3 in it. Only the
-// part of the output that a changed part of the frame reaches needs drawing again.
+// Draws frames in the palette's colours onto an output of 0xAARRGGBB pixels, the picture centred at
+// 4:3 in it. Only the part of the output that a changed part of the frame reaches needs drawing
+// again.
 class PictureScaler {
  public:
   PictureScaler(Size frame, Size output);
@@ -37,12 +38,11 @@ class PictureScaler {
 
   // Draws the output pixels of output_region(region) from `frame`, into `pixels`, whose rows are
   // `pitch_px` pixels apart. The letterbox around the picture is left alone.
-  void draw(const Frame& frame, Rect region, std::uint32_t* pixels,
-            int pitch_px);
+  void draw(const Frame& frame, Rect region, std::uint32_t* pixels, int pitch_px);
 
  private:
-  const std::uint32_t* scaled_row(const Frame& frame, int frame_y,
-                                  int first_column, int columns, int slot);
+  const std::uint32_t* scaled_row(const Frame& frame, int frame_y, int first_column, int columns,
+                                  int slot);
 
   Size frame_;
   Size output_;

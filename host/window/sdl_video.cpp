@@ -33,6 +33,8 @@ SdlVideo::SdlVideo() {
   }
 }
 
-SdlVideo::~SdlVideo() { SDL_Quit(); }
+SdlVideo::~SdlVideo() {
+  SDL_Quit();
+}
 
 }  // namespace intro

@@ -9,7 +9,9 @@ volatile std::sig_atomic_t received_signal = 0;
 struct sigaction previous_int {};
 struct sigaction previous_term {};
 
-void note_signal(int signal) { received_signal = signal; }
+void note_signal(int signal) {
+  received_signal = signal;
+}
 }  // namespace
 
 StopSignals::StopSignals() {
@@ -27,6 +29,8 @@ StopSignals::~StopSignals() {
   sigaction(SIGTERM, &previous_term, nullptr);
 }
 
-int StopSignals::received() const { return received_signal; }
+int StopSignals::received() const {
+  return received_signal;
+}
 
 }  // namespace intro

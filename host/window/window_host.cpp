@@ -18,7 +18,8 @@ bool set_and_not_empty(const char* name) {
 int run_window(const HostSettings& settings) {
   // Without a desktop SDL would pick its invisible offscreen driver, and the show would run unseen.
   if (!set_and_not_empty("DISPLAY") && !set_and_not_empty("WAYLAND_DISPLAY"))
-    throw HostUnavailable("no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+    throw HostUnavailable(
+        "no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
   // The benchmark's hook for the time to the first frame.
   const bool report_first_frame = set_and_not_empty("INTRO_REPORT_FIRST_FRAME");
   const StopSignals signals;

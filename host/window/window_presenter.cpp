@@ -43,14 +43,19 @@ std::chrono::steady_clock::duration refresh_interval_of(SDL_Window* window) {
 // The size in pixels of what the window shows (more than its size in points on a HiDPI desktop).
 Size window_pixels(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (!surface)
+    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   return {surface->w, surface->h};
 }
 
 }  // namespace
 
-void WindowPresenter::DestroyWindow::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-void WindowPresenter::FreeSurface::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+void WindowPresenter::DestroyWindow::operator()(SDL_Window* window) const {
+  SDL_DestroyWindow(window);
+}
+void WindowPresenter::FreeSurface::operator()(SDL_Surface* surface) const {
+  SDL_FreeSurface(surface);
+}
 
 WindowPresenter::WindowPresenter(const HostSettings& settings, const StopSignals& signals,
                                  bool report_first_frame)
@@ -62,7 +67,8 @@ WindowPresenter::WindowPresenter(const HostSettings& settings, const StopSignals
   // SDL would otherwise put a renderer behind them that redraws the whole window for every
   // small change, which a software rasteriser (a desktop without a GPU, or Xvfb) pays for in
   // full. Where a renderer is the only way (Wayland), it waits for the display's refresh.
-  if (std::string_view(video_.driver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (std::string_view(video_.driver()) == "x11")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   const Size size = initial_window_size(usable_desktop());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -165,8 +171,8 @@ bool WindowPresenter::wants_present(const Display& display) const {
 void WindowPresenter::present(const Display& display) {
   render_frame(display, rendered_);
   const bool whole = fit_to_window() || redraw_;
-  const Rect changed = whole ? Rect{0, 0, rendered_.width, rendered_.height}
-                             : changed_rect(presented_, rendered_);
+  const Rect changed =
+      whole ? Rect{0, 0, rendered_.width, rendered_.height} : changed_rect(presented_, rendered_);
   presented_changes_ = display.changes();
   redraw_ = false;
   if (changed.empty()) return;
@@ -189,7 +195,8 @@ bool WindowPresenter::fit_to_window() {
   if (!picture_ || picture_->w != output.width || picture_->h != output.height) {
     picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32,
                                                   SDL_PIXELFORMAT_ARGB8888));
-    if (!picture_) throw std::runtime_error(std::string("cannot make the picture: ") + SDL_GetError());
+    if (!picture_)
+      throw std::runtime_error(std::string("cannot make the picture: ") + SDL_GetError());
     SDL_SetSurfaceBlendMode(picture_.get(), SDL_BLENDMODE_NONE);
   }
   scaler_.emplace(frame, output);

@@ -32,7 +32,8 @@ class WindowPresenter final : public Presenter {
  public:
   // Throws HostUnavailable when SDL cannot open a window. `report_first_frame`: say on stderr
   // when the first frame was presented.
-  WindowPresenter(const HostSettings& settings, const StopSignals& signals, bool report_first_frame);
+  WindowPresenter(const HostSettings& settings, const StopSignals& signals,
+                  bool report_first_frame);
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
