@@ -16,7 +16,7 @@ namespace {
 struct OptionEntry {
   std::string_view name;
   std::string_view value_name;  // empty for a flag
-  std::string_view help;
+  std::string help;
   std::function<void(Options&, std::string_view)> apply;
 };
 
@@ -81,8 +81,8 @@ const std::vector<OptionEntry>& option_table() {
            bad_value("speed", v, "expected a number above 0, at most 1000");
        }},
       {"pace", "US",
-       "show time in microseconds that each pixel an effect reads takes (default 130; 0 draws the "
-       "effects at once)",
+       "show time in microseconds that each pixel an effect reads takes (default " +
+           std::to_string(static_cast<int>(default_pace_us)) + "; 0 draws the effects at once)",
        [](Options& o, std::string_view v) {
          o.pace_us = parse_number("pace", v);
          if (!(o.pace_us >= 0 && o.pace_us <= 100000)) bad_value("pace", v, "expected 0 to 100000");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "display/exit_status.h"
 #include "display/palette.h"
 #include "host/recorder/picture.h"
 #include "host/recorder/refresh_sampler.h"
@@ -47,13 +48,13 @@ int main(int argc, char** argv) {
   using namespace intro;
   if (argc != 3) {
     std::fputs("usage: raw_frames SCALE|raw HH:MM:SS\n", stderr);
-    return 2;
+    return exit_usage;
   }
   const std::string_view scale = argv[1];
   const Size size = scale == "raw" ? raw_picture_size() : scaled_picture_size(std::atoi(argv[1]));
   if (size.width <= 0) {
     std::fputs("raw_frames: bad SCALE\n", stderr);
-    return 2;
+    return exit_usage;
   }
   ShowSettings settings;
   settings.start_of_day = parse_time_of_day(argv[2]);
@@ -63,5 +64,5 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::fprintf(stderr, "raw_frames: %lld frames of %d x %d\n",
                static_cast<long long>(frames.frames()), size.width, size.height);
-  return 0;
+  return exit_success;
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "display/exit_status.h"
 #include "display/number_format.h"
 #include "tools/reference_format.h"
 
@@ -75,7 +76,7 @@ int compare_all() {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("%" PRIu64 " finite values checked on %u threads in %.1f s: %" PRIu64 " mismatches\n",
               checked.load(), threads, seconds, mismatches.load());
-  return mismatches == 0 ? 0 : 1;
+  return mismatches == 0 ? intro::exit_success : intro::exit_failure;
 }
 
 }  // namespace
@@ -84,5 +85,5 @@ int main(int argc, char** argv) {
   if (argc == 1) return print_items();
   if (argc == 2 && std::strcmp(argv[1], "--exhaustive") == 0) return compare_all();
   std::fprintf(stderr, "usage: format_numbers [--exhaustive] < hex bit patterns\n");
-  return 2;
+  return intro::exit_usage;
 }
