@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -72,53 +73,28 @@ std::vector<float> all_clock_readings() {
   return readings;
 }
 
-// A set of 32-bit patterns, open addressing; the countdown gives a few million distinct values.
-class PatternSet {
- public:
-  void insert(std::uint32_t bits) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    place(bits);
-  }
-  std::vector<std::uint32_t> values() const {
-    std::vector<std::uint32_t> out;
-    for (auto slot : slots_)
-      if (slot != 0) out.push_back(slot - 1);
-    return out;
-  }
-
- private:
-  void place(std::uint32_t bits) {
-    const std::uint64_t key = std::uint64_t{bits} + 1;
-    std::size_t i = (key * 0x9e3779b97f4a7c15ULL >> 20) & (slots_.size() - 1);
-    while (slots_[i] != 0 && slots_[i] != key) i = (i + 1) & (slots_.size() - 1);
-    if (slots_[i] == 0) slots_[i] = key, ++count_;
-  }
-  void grow() {
-    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-    old.swap(slots_);
-    count_ = 0;
-    for (auto slot : old)
-      if (slot != 0) place(static_cast<std::uint32_t>(slot - 1));
-  }
-  std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1 << 16, 0);
-  std::size_t count_ = 0;
-};
-
 TEST(NumberFormat, agrees_with_an_independent_route_on_every_countdown_value) {
   // The countdown prints float(60 - (reading - start)) for a whole second `start` at or before
   // its first reading, up to the first reading more than 60 seconds later.
   const std::vector<float> readings = all_clock_readings();
-  PatternSet values;
+  // The walk gives some 95 million values but only tens of thousands of distinct ones: the
+  // repeats are dropped whenever a few million values have piled up.
+  std::vector<std::uint32_t> patterns;
+  const auto drop_repeats = [&] {
+    std::sort(patterns.begin(), patterns.end());
+    patterns.erase(std::unique(patterns.begin(), patterns.end()), patterns.end());
+  };
   std::size_t first = 0;
   for (int start = 0; start <= 86400 + 60; ++start) {
     while (first < readings.size() && readings[first] < static_cast<float>(start)) ++first;
     for (std::size_t i = first; i < readings.size(); ++i) {
       const double elapsed = static_cast<double>(readings[i]) - start;
-      values.insert(std::bit_cast<std::uint32_t>(static_cast<float>(60.0 - elapsed)));
+      patterns.push_back(std::bit_cast<std::uint32_t>(static_cast<float>(60.0 - elapsed)));
       if (elapsed > 60.0) break;
     }
+    if (patterns.size() > (1u << 22)) drop_repeats();
   }
-  const auto patterns = values.values();
+  drop_repeats();
   ASSERT_GT(patterns.size(), 10000u) << "the walk over the day found too few values";
   std::size_t mismatches = 0;
   for (const auto bits : patterns) {

@@ -10,63 +10,157 @@
 namespace intro {
 namespace {
 
-Options parse(std::initializer_list<std::string_view> args) {
-  return parse_options(std::vector<std::string_view>(args));
+// Every field, so that an option that also changes another field is caught.
+void expect_same_options(const Options& got, const Options& want) {
+  EXPECT_EQ(got.host, want.host);
+  EXPECT_EQ(got.speed, want.speed);
+  EXPECT_EQ(got.pace_us, want.pace_us);
+  EXPECT_EQ(got.clock_start, want.clock_start);
+  EXPECT_EQ(got.record_path, want.record_path);
+  EXPECT_EQ(got.screenshot_path, want.screenshot_path);
+  EXPECT_EQ(got.at_s, want.at_s);
+  EXPECT_EQ(got.raw_size, want.raw_size);
+  EXPECT_EQ(got.scale, want.scale);
+  EXPECT_EQ(got.scale_given, want.scale_given);
+  EXPECT_EQ(got.terminal_draw, want.terminal_draw);
+  EXPECT_EQ(got.fullscreen, want.fullscreen);
+  EXPECT_EQ(got.help, want.help);
+  EXPECT_EQ(got.version, want.version);
 }
 
-TEST(Options, read_values_in_both_spellings) {
-  EXPECT_EQ(parse({}).host, HostChoice::best);
-  EXPECT_EQ(parse({"--headless"}).host, HostChoice::headless);
-  EXPECT_EQ(parse({"--host", "headless"}).host, HostChoice::headless);
-  EXPECT_EQ(parse({"--speed", "8"}).speed, 8.0);
-  EXPECT_EQ(parse({"--speed=0.5"}).speed, 0.5);
-  EXPECT_EQ(parse({"--pace=0"}).pace_us, 0.0);
-  EXPECT_TRUE(parse({"--help"}).help);
-  EXPECT_TRUE(parse({"--version"}).version);
-  const Options later_wins = parse({"--speed", "2", "--speed", "3"});
-  EXPECT_EQ(later_wins.speed, 3.0);
-}
+enum class Source { command_line, web_address };
+using enum Source;
 
-TEST(Options, refuse_what_they_cannot_use) {
-  const std::vector<std::vector<std::string_view>> bad = {
-      {"--speed"},
-      {"--speed", "0"},
-      {"--speed", "-1"},
-      {"--speed", "fast"},
-      {"--speed", "8x"},
-      {"--speed", "nan"},
-      {"--speed", "inf"},
-      {"--speed", "1001"},
-      {"--speed", ""},
-      {"--pace", "-1"},
-      {"--pace", "1e9"},
-      {"--host", "moon"},
-      {"--frobnicate"},
-      {"speed"},
-      {"-s"},
-      {"--"},
-      {"--help=yes"},
-      {"--clock-start", "7:00:00"},
-      {"--clock-start", "24:00:00"},
-      {"--clock-start", "12:60:00"},
-      {"--clock-start", "12:00:00.5"},
-      {"--clock-start", "12:00:00.-1"},
-      {"--clock-start", "12-00-00"},
-  };
-  for (const auto& args : bad) {
+struct OptionsCase {
+  std::vector<std::string_view> args;  // a command line, or a web address's query as one word
+  void (*want)(Options&);              // what the defaults become; none when refused
+  const char* message = "";            // for a refusal: what its message must say
+  Source from = command_line;
+};
+
+const OptionsCase options_cases[] = {
+    // Values in both spellings, flags, and the later of two winning.
+    {{}, [](Options&) {}},
+    {{"--headless"}, [](Options& o) { o.host = HostChoice::headless; }},
+    {{"--host", "headless"}, [](Options& o) { o.host = HostChoice::headless; }},
+    {{"--host", "terminal"}, [](Options& o) { o.host = HostChoice::terminal; }},
+    {{"--host", "window"}, [](Options& o) { o.host = HostChoice::window; }},
+    {{"--headless", "--host", "best"}, [](Options&) {}},
+    {{"--host=window", "--fullscreen"},
+     [](Options& o) {
+       o.host = HostChoice::window;
+       o.fullscreen = true;
+     }},
+    {{"--fullscreen", "--headless"},
+     [](Options& o) {
+       o.host = HostChoice::headless;
+       o.fullscreen = true;
+     }},
+    {{"--speed", "8"}, [](Options& o) { o.speed = 8; }},
+    {{"--speed=0.5"}, [](Options& o) { o.speed = 0.5; }},
+    {{"--speed", "1000"}, [](Options& o) { o.speed = 1000; }},
+    {{"--speed", "2", "--speed", "3"}, [](Options& o) { o.speed = 3; }},
+    {{"--pace=0"}, [](Options& o) { o.pace_us = 0; }},
+    {{"--clock-start", "23:59:30"},
+     [](Options& o) { o.clock_start = parse_time_of_day("23:59:30"); }},
+    {{"--terminal-draw=symbols-16"}, [](Options& o) { o.terminal_draw = "symbols-16"; }},
+    {{"--record", "show.gif"}, [](Options& o) { o.record_path = "show.gif"; }},
+    {{"--record=show.gif", "--scale", "10"},
+     [](Options& o) {
+       o.record_path = "show.gif";
+       o.scale = 10;
+       o.scale_given = true;
+     }},
+    {{"--raw", "--record", "show.gif"},
+     [](Options& o) {
+       o.record_path = "show.gif";
+       o.raw_size = true;
+     }},
+    {{"--screenshot", "title.png", "--at", "3.5"},
+     [](Options& o) {
+       o.screenshot_path = "title.png";
+       o.at_s = 3.5;
+     }},
+    {{"--help"}, [](Options& o) { o.help = true; }},
+    {{"--version"}, [](Options& o) { o.version = true; }},
+    // A web address: the same options, empty pairs skipped, a flag whatever value it is given.
+    {{""}, [](Options&) {}, "", web_address},
+    {{"?speed=8&pace=0&clock-start=23:59:30&headless"},
+     [](Options& o) {
+       o.speed = 8;
+       o.pace_us = 0;
+       o.clock_start = parse_time_of_day("23:59:30");
+       o.host = HostChoice::headless;
+     },
+     "",
+     web_address},
+    {{"&&speed=2&"}, [](Options& o) { o.speed = 2; }, "", web_address},
+    {{"?fullscreen=no"}, [](Options& o) { o.fullscreen = true; }, "", web_address},
+
+    // Refused: values, names and combinations the program cannot use.
+    {{"--speed"}, nullptr, "'--speed' needs a value"},
+    {{"--speed", "0"}, nullptr, "'0' for --speed"},
+    {{"--speed", "-1"}, nullptr, "'-1' for --speed"},
+    {{"--speed", "fast"}, nullptr, "'fast' for --speed"},
+    {{"--speed", "8x"}, nullptr, "'8x' for --speed"},
+    {{"--speed", "nan"}, nullptr, "'nan' for --speed"},
+    {{"--speed", "inf"}, nullptr, "'inf' for --speed"},
+    {{"--speed", "1001"}, nullptr, "'1001' for --speed"},
+    {{"--speed", ""}, nullptr, "'' for --speed"},
+    {{"--pace", "-1"}, nullptr, "'-1' for --pace"},
+    {{"--pace", "1e9"}, nullptr, "'1e9' for --pace"},
+    {{"--host", "moon"}, nullptr, "'moon' for --host"},
+    {{"--host", "windows"}, nullptr, "'windows' for --host"},
+    {{"--host"}, nullptr, "'--host' needs a value"},
+    {{"--frobnicate"}, nullptr, "'--frobnicate'"},
+    {{"speed"}, nullptr, "'speed'"},
+    {{"-s"}, nullptr, "'-s'"},
+    {{"--"}, nullptr, "'--'"},
+    {{"--help=yes"}, nullptr, "'--help' takes no value"},
+    {{"--fullscreen=yes"}, nullptr, "'--fullscreen' takes no value"},
+    {{"--clock-start", "7:00:00"}, nullptr, "'7:00:00' for --clock-start"},
+    {{"--clock-start", "24:00:00"}, nullptr, "'24:00:00' for --clock-start"},
+    {{"--clock-start", "12:60:00"}, nullptr, "'12:60:00' for --clock-start"},
+    {{"--clock-start", "12:00:00.5"}, nullptr, "'12:00:00.5' for --clock-start"},
+    {{"--clock-start", "12:00:00.-1"}, nullptr, "'12:00:00.-1' for --clock-start"},
+    {{"--clock-start", "12-00-00"}, nullptr, "'12-00-00' for --clock-start"},
+    {{"--record", "x.gif", "--scale", "0"}, nullptr, "'0' for --scale"},
+    {{"--record", "x.gif", "--scale", "2.5"}, nullptr, "'2.5' for --scale"},
+    {{"--record", "x.gif", "--scale", "11"}, nullptr, "'11' for --scale"},
+    {{"--screenshot", "x.png", "--at", "-1"}, nullptr, "'-1' for --at"},
+    {{"--record", "x.gif", "--raw", "--scale", "2"}, nullptr, "--raw and --scale"},
+    {{"--record", "x.gif", "--screenshot", "y.png", "--at", "1"},
+     nullptr,
+     "--record and --screenshot"},
+    {{"--screenshot", "x.png"}, nullptr, "needs --at"},
+    {{"--at", "3"}, nullptr, "--screenshot, which is missing"},
+    {{"--raw"}, nullptr, "--record or --screenshot, which is missing"},
+    {{"--scale", "3"}, nullptr, "--record or --screenshot, which is missing"},
+    {{"speed=0"}, nullptr, "'0' for --speed", web_address},
+    {{"?volume=11"}, nullptr, "'--volume'", web_address},
+};
+
+TEST(Options, arguments_give_these_options_or_are_refused_naming_the_culprit) {
+  for (const OptionsCase& c : options_cases) {
     std::string shown;
-    for (auto a : args) shown += std::string(a) + ' ';
-    EXPECT_THROW(parse_options(args), UsageError) << shown;
-  }
-}
-
-TEST(Options, name_the_culprit_in_the_message) {
-  try {
-    parse({"--speed", "fast"});
-    FAIL();
-  } catch (const UsageError& e) {
-    EXPECT_NE(std::string(e.what()).find("'fast'"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("--speed"), std::string::npos) << e.what();
+    for (const auto arg : c.args) shown += std::string(arg) + ' ';
+    SCOPED_TRACE(shown);
+    const auto parse = [&] {
+      return c.from == web_address ? parse_query(c.args.at(0)) : parse_options(c.args);
+    };
+    if (c.want) {
+      Options want;
+      c.want(want);
+      expect_same_options(parse(), want);
+      continue;
+    }
+    try {
+      parse();
+      ADD_FAILURE() << "not refused";
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string_view(error.what()).find(c.message), std::string_view::npos)
+          << error.what();
+    }
   }
 }
 
@@ -88,22 +182,11 @@ TEST(Options, a_clock_start_is_the_first_tick_reading_at_or_after_it) {
   }
 }
 
-TEST(Options, a_web_address_gives_the_same_options) {
-  const Options o = parse_query("?speed=8&pace=0&clock-start=23:59:30&headless");
-  EXPECT_EQ(o.speed, 8.0);
-  EXPECT_EQ(o.pace_us, 0.0);
-  EXPECT_EQ(o.clock_start, parse_time_of_day("23:59:30"));
-  EXPECT_EQ(o.host, HostChoice::headless);
-  EXPECT_EQ(parse_query("").speed, 1.0);
-  EXPECT_EQ(parse_query("&&speed=2&").speed, 2.0);
-  EXPECT_THROW(parse_query("speed=0"), UsageError);
-  EXPECT_THROW(parse_query("volume=11"), UsageError);
-}
-
 TEST(Options, help_lists_every_option) {
   const std::string help = usage_text();
-  for (const char* name :
-       {"--host", "--headless", "--speed", "--pace", "--clock-start", "--help", "--version"})
+  for (const char* name : {"--host", "--headless", "--terminal-draw", "--fullscreen", "--speed",
+                           "--pace", "--clock-start", "--record", "--screenshot", "--at", "--scale",
+                           "--raw", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -106,17 +106,6 @@ TEST(PictureScaler, solid_pixels_show_the_palette_colour_exactly_and_the_letterb
     }
 }
 
-TEST(FrameDamage, bounds_exactly_the_pixels_that_differ) {
-  Frame before{320, 200, std::vector<std::uint8_t>(320 * 200, 0)};
-  EXPECT_TRUE(changed_rect(before, before).empty());
-  Frame after = before;
-  after.indices[10 * 320 + 5] = 1;
-  after.indices[12 * 320 + 300] = 2;
-  EXPECT_EQ(changed_rect(before, after), (Rect{5, 10, 296, 3}));
-  const Frame text{320, 400, std::vector<std::uint8_t>(320 * 400, 0)};
-  EXPECT_EQ(changed_rect(before, text), (Rect{0, 0, 320, 400})) << "another screen is all new";
-}
-
 TEST(PictureGeometry, the_window_opens_at_the_largest_comfortable_4_3_size) {
   struct Case {
     Size usable, window;

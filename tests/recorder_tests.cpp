@@ -51,12 +51,6 @@ Frame frame_of(int width, int height, std::uint8_t fill = 0) {
                std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), fill)};
 }
 
-TEST(Picture, sizes_are_four_to_three_or_raw) {
-  EXPECT_EQ(scaled_picture_size(2), (Size{640, 480}));
-  EXPECT_EQ(scaled_picture_size(5), (Size{1600, 1200}));
-  EXPECT_EQ(raw_picture_size(), (Size{320, 200}));
-}
-
 // The lengths of the runs of equal values along `count` pixels `stride` apart.
 std::vector<int> run_lengths(const std::vector<std::uint8_t>& picture, int count, int stride) {
   std::vector<int> runs;
@@ -69,33 +63,45 @@ std::vector<int> run_lengths(const std::vector<std::uint8_t>& picture, int count
   return runs;
 }
 
-TEST(Picture, every_screen_pixel_becomes_a_crisp_block_of_whole_pixels) {
-  struct Case {
-    int frame_height, scale, shortest, tallest;
-  };
-  // Graphics rows are 1.2 scale tall on average, text rows (8 x 16 cells) 0.6 scale.
-  for (const Case c : {Case{200, 1, 1, 2}, Case{200, 2, 2, 3}, Case{200, 5, 6, 6},
-                       Case{400, 2, 1, 2}, Case{400, 5, 3, 3}}) {
-    // A checkerboard: neighbouring screen pixels always differ, so each run is one screen pixel.
-    Frame frame = frame_of(320, c.frame_height);
-    for (int y = 0; y < frame.height; ++y)
-      for (int x = 0; x < frame.width; ++x)
-        frame.indices[static_cast<std::size_t>(y * frame.width + x)] =
-            static_cast<std::uint8_t>(10 + x % 2 + 2 * (y % 2));
-    const Size size = scaled_picture_size(c.scale);
-    std::vector<std::uint8_t> picture;
-    scale_into(frame, size, {0, 0, size.width, size.height}, picture);
-    const auto columns = run_lengths(picture, size.width, 1);
-    const auto rows = run_lengths(picture, size.height, size.width);
-    const std::string what =
-        std::to_string(c.frame_height) + " rows at scale " + std::to_string(c.scale);
-    EXPECT_EQ(columns, std::vector<int>(320, c.scale)) << what;
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.frame_height)) << what;
-    EXPECT_GE(*std::min_element(rows.begin(), rows.end()), c.shortest) << what;
-    EXPECT_LE(*std::max_element(rows.begin(), rows.end()), c.tallest) << what;
-    EXPECT_EQ(picture.front(), frame.indices.front()) << what;
-    EXPECT_EQ(picture.back(), frame.indices.back()) << what;
+// A checkerboard: neighbouring screen pixels always differ, so that each run of equal picture
+// pixels is one screen pixel.
+Frame checkerboard(int height) {
+  Frame frame = frame_of(320, height);
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      frame.indices[static_cast<std::size_t>(y * frame.width + x)] =
+          static_cast<std::uint8_t>(10 + x % 2 + 2 * (y % 2));
+  return frame;
+}
+
+TEST(Picture, every_scale_is_4_to_3_and_makes_each_screen_pixel_a_crisp_block_of_whole_pixels) {
+  for (int scale = 1; scale <= Options::largest_scale; ++scale) {
+    const Size size = scaled_picture_size(scale);
+    EXPECT_EQ(size.width * 3, size.height * 4) << "scale " << scale;
+    // Text rows (8 x 16 cells) are 0.6 scale tall on average: below scale 2 some would be lost.
+    for (const int frame_height : scale >= 2 ? std::vector{200, 400} : std::vector{200}) {
+      const std::string what =
+          std::to_string(frame_height) + " rows at scale " + std::to_string(scale);
+      const Frame frame = checkerboard(frame_height);
+      std::vector<std::uint8_t> picture;
+      scale_into(frame, size, Rect::of(size), picture);
+      // Every column exactly `scale` wide, so that the picture is 320 scale wide; every row a
+      // whole number of picture rows, none dropped, all of them within one row of each other.
+      EXPECT_EQ(run_lengths(picture, size.width, 1), std::vector<int>(320, scale)) << what;
+      const auto rows = run_lengths(picture, size.height, size.width);
+      ASSERT_EQ(rows.size(), static_cast<std::size_t>(frame_height)) << what;
+      const auto [shortest, tallest] = std::minmax_element(rows.begin(), rows.end());
+      EXPECT_LE(*tallest - *shortest, 1) << what;
+      // The corners show the screen's corners: the frame covers the picture exactly.
+      EXPECT_EQ(picture.front(), frame.indices.front()) << what;
+      EXPECT_EQ(picture.back(), frame.indices.back()) << what;
+    }
   }
+  // The raw size is the graphics screen pixel for pixel.
+  const Frame graphics = checkerboard(200);
+  std::vector<std::uint8_t> raw;
+  scale_into(graphics, raw_picture_size(), Rect::of(raw_picture_size()), raw);
+  EXPECT_EQ(raw, graphics.indices);
 }
 
 TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_one) {
@@ -110,8 +116,8 @@ TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_o
           after.indices[random() % after.indices.size()] =
               static_cast<std::uint8_t>(10 + random() % 200);
         std::vector<std::uint8_t> old_picture, new_picture, patch;
-        scale_into(before, size, {0, 0, size.width, size.height}, old_picture);
-        scale_into(after, size, {0, 0, size.width, size.height}, new_picture);
+        scale_into(before, size, Rect::of(size), old_picture);
+        scale_into(after, size, Rect::of(size), new_picture);
         // May be empty where the raw size drops the text screen's odd rows.
         const Rect rect = scaled_region(after, size, changed_rect(before, after));
         scale_into(after, size, rect, patch);
@@ -122,9 +128,6 @@ TEST(Picture, drawing_the_changed_rectangle_over_the_old_picture_gives_the_new_o
         ASSERT_EQ(old_picture, new_picture) << size.width << " x " << size.height << " from "
                                             << frame_height << " rows, round " << round;
       }
-  const Frame black = frame_of(320, 200);
-  EXPECT_TRUE(changed_rect(black, black).empty());
-  EXPECT_EQ(changed_rect(black, frame_of(320, 400)), (Rect{0, 0, 320, 400}));
 }
 
 // What a sampler passed on: each state's start and its first pixel.
@@ -170,16 +173,6 @@ TEST(RefreshSampler, passes_on_what_each_refresh_shows_and_merges_repeats) {
   EXPECT_EQ(seen.states[2].pixel, 6);
   EXPECT_EQ(seen.states[2].start, refresh_time(7));
   EXPECT_EQ(seen.end_at, now);
-}
-
-// The core's display at chosen moments of a show (in order).
-std::vector<Display> displays_at(const ShowSettings& settings, const std::vector<double>& moments_s,
-                                 Cycles& length) {
-  std::vector<Cycles> moments;
-  for (const double s : moments_s) moments.push_back(cycles_of_seconds(s));
-  ShownDisplays shown = intro::displays_at(settings, moments);
-  length = shown.length;
-  return std::move(shown.displays);
 }
 
 // A recorded GIF as giflib's reader sees it, composed into the pictures shown at chosen moments.
@@ -245,63 +238,53 @@ std::uint8_t expected_pixel(const Frame& screen, Size size, int scale, int x, in
   return screen.at(x / scale, y / (size.height / screen.height));
 }
 
+// The title pause, the credits pause, a moment of the countdown away from its changes, and the
+// farewell: the moments the recordings are compared with the core's displays at.
 struct Moments {
-  std::vector<double> seconds;
+  std::vector<Cycles> at;
   std::vector<const char*> names;
 };
 
-// The title pause, the credits pause, a moment of the countdown away from its changes, and the
-// farewell, with the core's displays there.
-Moments moments_to_compare(const ShowSettings& settings, std::vector<Display>& displays) {
-  Cycles length = 0;
+Moments moments_to_compare(const ShownDisplays& show) {
   // The countdown moment: its display stays the same from 30 ms before to 10 ms after, so that the
   // GIF's refresh and centisecond steps cannot fall on a change.
-  std::vector<double> countdown;
-  for (int i = 0; i < 40; ++i) countdown.push_back(40.0 + i * 0.005);
-  const auto around = displays_at(settings, countdown, length);
-  double countdown_s = 0;
-  for (std::size_t i = 6; i + 2 < around.size() && countdown_s == 0; ++i) {
-    bool steady = true;
-    for (std::size_t j = i - 6; j <= i + 2; ++j)
-      steady = steady && around[j].graphics() == around[i].graphics();
-    if (steady) countdown_s = countdown[i];
+  Cycles countdown = 0;
+  for (Cycles at = cycles_of_seconds(40.0); countdown == 0 && at < cycles_of_seconds(40.2);
+       at += cycles_of_seconds(0.005)) {
+    const Stretch still = show.unchanged_around(at);
+    if (still.from <= at - cycles_of_seconds(0.03) && still.until > at + cycles_of_seconds(0.01))
+      countdown = at;
   }
-  EXPECT_GT(countdown_s, 0);
-  Moments m{{3.0, 9.0, countdown_s, seconds_of(length) - 2.0},
-            {"title pause", "credits pause", "countdown", "farewell"}};
-  displays = displays_at(settings, m.seconds, length);
-  EXPECT_EQ(displays.size(), m.seconds.size());
-  if (displays.size() == 4) {
-    EXPECT_EQ(displays[0].graphics(), testing::expected_title());
-    EXPECT_EQ(displays[2].kind(), ScreenKind::graphics);
-    EXPECT_EQ(displays[3].kind(), ScreenKind::text);
-  }
-  return m;
-}
-
-ShowSettings midday_show() {
-  ShowSettings settings;
-  settings.start_of_day = parse_time_of_day("12:00:00");
-  return settings;
+  EXPECT_GT(countdown, 0);
+  return {{cycles_of_seconds(3.0), cycles_of_seconds(9.0), countdown,
+           show.length - cycles_of_seconds(2.0)},
+          {"title pause", "credits pause", "countdown", "farewell"}};
 }
 
 // A midday show with the core's displays at the moments the recordings are compared at.
 class Recording : public ::testing::Test {
  protected:
   void SetUp() override {
-    moments = moments_to_compare(settings, displays);
+    const ShownDisplays whole = displays_at(settings, {});
+    length = whole.length;
+    moments = moments_to_compare(whole);
+    displays = displays_at(settings, moments.at).displays;
     ASSERT_EQ(displays.size(), 4u);
+    EXPECT_EQ(displays[0].graphics(), testing::expected_title());
+    EXPECT_EQ(displays[2].kind(), ScreenKind::graphics);
+    EXPECT_EQ(displays[3].kind(), ScreenKind::text);
   }
-  const ShowSettings settings = midday_show();
-  std::vector<Display> displays;
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  Cycles length = 0;
   Moments moments;
+  std::vector<Display> displays;
 };
 
 TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
   constexpr int scale = 5;  // blocks of exactly 5 x 6 (graphics) and 5 x 3 (text)
   const Size size = scaled_picture_size(scale);
   std::vector<long long> moments_cs;
-  for (const double s : moments.seconds) moments_cs.push_back(std::llround(s * 100));
+  for (const Cycles at : moments.at) moments_cs.push_back(std::llround(seconds_of(at) * 100));
   const DecodedGif gif = decode_gif(gif_of_show(settings, size), moments_cs);
 
   EXPECT_EQ(gif.version, "GIF89a") << "GIF87a knows no delays";
@@ -314,8 +297,6 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
     const GifColorType got = gif.colours[static_cast<std::size_t>(i)];
     ASSERT_EQ((Rgb8{got.Red, got.Green, got.Blue}), want) << "colour " << i;
   }
-  Cycles length = 0;
-  displays_at(settings, {}, length);
   long long total_cs = 0;
   for (const int delay : gif.delays_cs) {
     EXPECT_GE(delay, 2);
@@ -335,7 +316,7 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
 }
 
 TEST(GifRecording, the_same_clock_start_gives_the_same_bytes) {
-  const ShowSettings settings = midday_show();
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
   EXPECT_EQ(gif_of_show(settings, raw_picture_size()), gif_of_show(settings, raw_picture_size()));
 }
 
@@ -360,8 +341,7 @@ TEST_F(Recording, a_screenshot_shows_the_cores_screen_at_its_moment_in_the_palet
     for (const bool raw : {true, false}) {
       const Size want = raw ? raw_picture_size() : scaled_picture_size(5);
       Size size;
-      const auto rgb = decode_png_rgb(
-          png_of_moment(settings, want, cycles_of_seconds(moments.seconds[m])), size);
+      const auto rgb = decode_png_rgb(png_of_moment(settings, want, moments.at[m]), size);
       ASSERT_EQ(size, want);
       const Frame frame = render_frame(displays[m]);
       for (int y = 0; y < size.height; ++y)

@@ -123,20 +123,25 @@ TEST(GraphicsScreen, a_line_wholly_outside_draws_nothing) {
   EXPECT_TRUE(pixels_of_colour(display, 15).empty());
 }
 
+// `statement` must stop the show with the error of a pixel operation off the graphics screen.
+template <typename Statement>
+void expect_illegal_function_call(const char* what, Statement statement) {
+  try {
+    statement();
+    ADD_FAILURE() << what << " was not refused";
+  } catch (const RunTimeError& error) {
+    EXPECT_STREQ(error.what(), "Illegal function call") << what;
+  }
+}
+
 TEST(GraphicsScreen, pixel_operations_are_refused_off_the_graphics_screen) {
   for (const ScreenKind kind : {ScreenKind::found, ScreenKind::text}) {
+    SCOPED_TRACE(kind == ScreenKind::text ? "text screen" : "display found");
     Display display;
     if (kind == ScreenKind::text) set_text_mode(display);
-    EXPECT_THROW(read_pixel(display, 0, 0), RunTimeError);
-    EXPECT_THROW(plot_pixel(display, 0, 0, 1), RunTimeError);
-    EXPECT_THROW(draw_line(display, 0, 0, 1, 1, 1), RunTimeError);
-  }
-  try {
-    Display display;
-    set_text_mode(display);
-    read_pixel(display, 0, 0);
-  } catch (const RunTimeError& error) {
-    EXPECT_STREQ(error.what(), "Illegal function call");
+    expect_illegal_function_call("read_pixel", [&] { read_pixel(display, 0, 0); });
+    expect_illegal_function_call("plot_pixel", [&] { plot_pixel(display, 0, 0, 1); });
+    expect_illegal_function_call("draw_line", [&] { draw_line(display, 0, 0, 1, 1, 1); });
   }
 }
 

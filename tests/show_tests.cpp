@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "display/clock.h"
 #include "display/number_format.h"
 #include "host/headless/displays_at.h"
@@ -15,52 +14,12 @@
 namespace intro {
 namespace {
 
-// One stretch of show time and what the display showed in it.
-struct Stretch {
-  Cycles from, until;
-  ScreenKind kind;
-  std::uint64_t changes;
-};
-
-// A whole show on the virtual host, with its stretches and the display at chosen moments.
-struct ShowRun {
-  explicit ShowRun(const char* clock_start, std::vector<double> moments_s = {},
-                   Cycles pixel_read_cost = cycles_of_microseconds(default_pace_us),
-                   const HeadlessPresenter::Watcher& watch = {})
-      : start_of_day(parse_time_of_day(clock_start)) {
-    ShowSettings settings;
-    settings.start_of_day = start_of_day;
-    settings.pixel_read_cost = pixel_read_cost;
-    std::vector<Cycles> moments;
-    for (const double s : moments_s) moments.push_back(cycles_of_seconds(s));
-    ShownDisplays shown =
-        displays_at(settings, moments, [&](const Display& display, Cycles from, Cycles until) {
-          stretches.push_back({from, until, display.kind(), display.changes()});
-          if (watch) watch(display, from, until);
-        });
-    length = shown.length;
-    snapshots = std::move(shown.displays);
-  }
-
-  // First and last show time at which the display showed `kind` with a change since the stretch
-  // before.
-  Cycles start_of(ScreenKind kind) const {
-    for (const auto& s : stretches)
-      if (s.kind == kind) return s.from;
-    return -1;
-  }
-
-  Cycles start_of_day;
-  Cycles length = 0;
-  std::vector<Stretch> stretches;
-  std::vector<Display> snapshots;
-};
-
 TEST(Show, the_title_and_credits_pauses_show_the_finished_screens) {
-  const ShowRun run("12:00:00", {1.0, 8.0});
-  ASSERT_EQ(run.snapshots.size(), 2u);
-  EXPECT_EQ(run.snapshots[0].graphics(), testing::expected_title());
-  const Display& credits = run.snapshots[1];
+  const ShownDisplays shown = displays_at(testing::show_starting_at("12:00:00"),
+                                          {cycles_of_seconds(1.0), cycles_of_seconds(8.0)});
+  ASSERT_EQ(shown.displays.size(), 2u);
+  EXPECT_EQ(shown.displays[0].graphics(), testing::expected_title());
+  const Display& credits = shown.displays[1];
   // The recolour is complete: every glyph pixel in the scanned window has its column's colour.
   int recoloured = 0;
   for (int y = 0; y < 200; ++y)
@@ -76,14 +35,17 @@ TEST(Show, the_title_and_credits_pauses_show_the_finished_screens) {
 }
 
 TEST(Show, takes_its_minute_and_a_quarter_and_ends_on_the_display_found) {
-  const ShowRun run("12:00:00");
-  const double length_s = seconds_of(run.length);
+  std::optional<ScreenKind> ends_on;  // the watcher sees the display the show ends on last
+  const ShownDisplays shown =
+      displays_at(testing::show_starting_at("12:00:00"), {},
+                  [&](const Display& display, Cycles, Cycles) { ends_on = display.kind(); });
+  const double length_s = seconds_of(shown.length);
   // Three pauses of just over 5 s, a countdown of 59 to 60 s, 0.25 s of title effects, 1 s of
   // recolour.
   EXPECT_GT(length_s, 5 * 3 + 59 + 1.2);
   EXPECT_LT(length_s, 5 * 3 + 60 + 1.4 + 0.5);
-  EXPECT_EQ(run.stretches.back().kind, ScreenKind::found);
-  const double farewell_s = seconds_of(run.length - run.start_of(ScreenKind::text));
+  EXPECT_EQ(ends_on, ScreenKind::found);
+  const double farewell_s = seconds_of(shown.length - shown.start_of(ScreenKind::text));
   EXPECT_GT(farewell_s, 5.0) << "the farewell stays for its pause";
   EXPECT_LT(farewell_s, 5.2);
 }
@@ -92,19 +54,24 @@ TEST(Show, effects_build_up_at_their_pace_and_none_without_it) {
   // 1920 pixel reads for the title's effects; the title screen is complete only at their end.
   const double title_effects_s = seconds_of(1920 * cycles_of_microseconds(default_pace_us));
   EXPECT_NEAR(title_effects_s, 0.25, 0.01);
-  const ShowRun paced("12:00:00", {title_effects_s / 2, title_effects_s + 0.01});
-  EXPECT_NE(paced.snapshots[0].graphics(), testing::expected_title());
-  EXPECT_EQ(paced.snapshots[1].graphics(), testing::expected_title());
+  ShowSettings settings = testing::show_starting_at("12:00:00");
+  const ShownDisplays paced = displays_at(settings, {cycles_of_seconds(title_effects_s / 2),
+                                                     cycles_of_seconds(title_effects_s + 0.01)});
+  ASSERT_EQ(paced.displays.size(), 2u);
+  EXPECT_NE(paced.displays[0].graphics(), testing::expected_title());
+  EXPECT_EQ(paced.displays[1].graphics(), testing::expected_title());
   // Half-way the double effect is done and the mirror has its right half: the screen fills left to
   // right.
-  const Display& half = paced.snapshots[0];
+  const Display& half = paced.displays[0];
   int mirrored = 0;
   for (int x = 130; x <= 193; ++x)
     for (int y = 70; y <= 77; ++y) mirrored += half.graphics().at(x, y) == 15;
   EXPECT_GT(mirrored, 0);
 
-  const ShowRun instant("12:00:00", {0.01}, 0);
-  EXPECT_EQ(instant.snapshots[0].graphics(), testing::expected_title());
+  settings.pixel_read_cost = 0;
+  const ShownDisplays instant = displays_at(settings, {cycles_of_seconds(0.01)});
+  ASSERT_EQ(instant.displays.size(), 1u);
+  EXPECT_EQ(instant.displays[0].graphics(), testing::expected_title());
 }
 
 // Row 13 from column 16, tick by tick, while the logo scene's countdown runs.
@@ -114,18 +81,16 @@ struct CountdownRow {
 };
 
 std::vector<CountdownRow> watch_countdown(const char* clock_start, Cycles& length) {
-  const Cycles start_of_day = parse_time_of_day(clock_start);
   std::vector<CountdownRow> rows;
   const std::string blank(14, ' ');
-  const ShowRun run(clock_start, {}, cycles_of_microseconds(default_pace_us),
-                    [&](const Display& display, Cycles from, Cycles) {
-                      if (display.kind() != ScreenKind::graphics) return;
-                      if (testing::row_text(display, 1, 1, 9, 16) != "Vornakel ") return;
-                      std::string text = testing::row_text(display, 13, 16, 14, 15);
-                      if (text != blank)
-                        rows.push_back({(start_of_day + from) / tick_cycles, text});
-                    });
-  length = run.length;
+  const ShowSettings settings = testing::show_starting_at(clock_start);
+  length = displays_at(settings, {}, [&](const Display& display, Cycles from, Cycles) {
+             if (display.kind() != ScreenKind::graphics) return;
+             if (testing::row_text(display, 1, 1, 9, 16) != "Vornakel ") return;
+             std::string text = testing::row_text(display, 13, 16, 14, 15);
+             if (text != blank)
+               rows.push_back({(settings.start_of_day + from) / tick_cycles, text});
+           }).length;
   return rows;
 }
 

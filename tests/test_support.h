@@ -1,15 +1,17 @@
 #pragma once
-// Helpers the tests share: reading text back off the graphics screen, and a clock that gives
-// readings from a script.
+// Helpers the tests share: reading text back off the graphics screen, a clock that gives readings
+// from a script, and the settings of a show that starts at a given time of day.
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "display/clock.h"
 #include "display/display.h"
 #include "display/font.h"
+#include "intro/show.h"
 
 namespace intro::testing {
 
@@ -69,6 +71,13 @@ class ScriptedClock final : public Clock {
   std::size_t taken_ = 0;
   std::size_t limit_ = 1'000'000;
 };
+
+// A show whose clock starts at `clock_start` ("HH:MM:SS"), at the default pace.
+inline ShowSettings show_starting_at(const char* clock_start) {
+  ShowSettings settings;
+  settings.start_of_day = parse_time_of_day(clock_start);
+  return settings;
+}
 
 inline constexpr const char* title_line = "Vornakelpresents1 minute intr\x94";
 

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <thread>
 
-#include "app/options.h"
 #include "child_process.h"
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
 #include "intro/show.h"
+#include "test_support.h"
 #include "x_server.h"  // last: Xlib's macros would clash with the headers above
 
 namespace intro {
@@ -34,14 +34,13 @@ struct ExpectedScreens {
 };
 
 ExpectedScreens expected_screens() {
-  ShowSettings settings;
-  settings.start_of_day = parse_time_of_day(clock_start);
   std::optional<Display> farewell;
-  const ShownDisplays shown =
-      displays_at(settings, {cycles_of_seconds(3.0), cycles_of_seconds(9.0)},
-                  [&](const Display& display, Cycles, Cycles) {
-                    if (display.kind() == ScreenKind::text) farewell = display;
-                  });
+  const ShownDisplays shown = displays_at(testing::show_starting_at(clock_start),
+                                          {cycles_of_seconds(3.0), cycles_of_seconds(9.0)},
+                                          [&](const Display& display, Cycles, Cycles) {
+                                            if (display.kind() == ScreenKind::text)
+                                              farewell = display;
+                                          });
   return {render_frame(shown.displays.at(0)), render_frame(shown.displays.at(1)),
           render_frame(farewell.value())};
 }
@@ -204,28 +203,6 @@ TEST_F(WindowTest, ends_promptly_mid_show_with_the_exit_code_of_the_way_it_was_s
     EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code));
     EXPECT_FALSE(client_->visible_window("intro"));
   }
-}
-
-TEST(Window, options_pick_the_window_and_fullscreen) {
-  struct Case {
-    std::vector<std::string_view> args;
-    HostChoice host;
-    bool fullscreen;
-  };
-  const Case cases[] = {
-      {{}, HostChoice::best, false},
-      {{"--host", "window"}, HostChoice::window, false},
-      {{"--host=window", "--fullscreen"}, HostChoice::window, true},
-      {{"--fullscreen", "--headless"}, HostChoice::headless, true},
-  };
-  for (const Case& c : cases) {
-    const Options options = parse_options(c.args);
-    EXPECT_EQ(options.host, c.host);
-    EXPECT_EQ(options.fullscreen, c.fullscreen);
-  }
-  for (const std::vector<std::string_view>& bad :
-       {std::vector<std::string_view>{"--host", "windows"}, {"--fullscreen=yes"}, {"--host"}})
-    EXPECT_THROW(parse_options(bad), UsageError) << bad.front();
 }
 
 TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {
