@@ -13,11 +13,17 @@ namespace intro {
 
 namespace {
 
+// Where an option can be given: the web page shows the show itself, so it takes only the
+// options of the show's time line.
+enum class Reach { everywhere, command_line };
+using enum Reach;
+
 struct OptionEntry {
   std::string_view name;
   std::string_view value_name;  // empty for a flag
   std::string help;
   std::function<void(Options&, std::string_view)> apply;
+  Reach reach = command_line;
 };
 
 // The option as typed. (Appending instead of operator+ avoids a false -Wrestrict of g++ 12.)
@@ -33,14 +39,21 @@ std::string dashed(std::string_view name) {
                    std::string(want));
 }
 
-// A finite decimal number; strtod is used for its familiar syntax, on a copy that ends in NUL.
+// A finite decimal number, one syntax everywhere: digits with an optional '-', fraction and
+// exponent ("8", "0.5", "-1", "1e3"); no spaces, no '+', no hexadecimal, no "inf" or "nan".
 double parse_number(std::string_view option, std::string_view value) {
-  const std::string text(value);
-  char* end = nullptr;
-  const double v = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
+  double v = NAN;
+  const char* last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(value.data(), last, v, std::chars_format::general);
+  if (value.empty() || error != std::errc() || end != last || !std::isfinite(v))
     bad_value(option, value, "expected a number");
   return v;
+}
+
+// A path to write; an empty one names no file.
+std::string parse_path(std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError(dashed(option) + " needs a file name");
+  return std::string(value);
 }
 
 HostChoice parse_host(std::string_view value) {
@@ -74,28 +87,31 @@ const std::vector<OptionEntry>& option_table() {
        }},
       {"fullscreen", "", "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
        [](Options& o, std::string_view) { o.fullscreen = true; }},
-      {"speed", "N", "run a live host's clock N times faster than real time (N > 0, default 1)",
+      {"speed", "N",
+       "run a live host's clock N times faster than real time (N from 0.01 to 1000, default 1)",
        [](Options& o, std::string_view v) {
          o.speed = parse_number("speed", v);
-         if (!(o.speed > 0 && o.speed <= 1000))
-           bad_value("speed", v, "expected a number above 0, at most 1000");
-       }},
+         if (!(o.speed >= Options::slowest_speed && o.speed <= Options::fastest_speed))
+           bad_value("speed", v, "expected a number from 0.01 to 1000");
+       },
+       everywhere},
       {"pace", "US",
        "show time in microseconds that each pixel an effect reads takes (default " +
            std::to_string(static_cast<int>(default_pace_us)) + "; 0 draws the effects at once)",
        [](Options& o, std::string_view v) {
          o.pace_us = parse_number("pace", v);
          if (!(o.pace_us >= 0 && o.pace_us <= 100000)) bad_value("pace", v, "expected 0 to 100000");
-       }},
+       },
+       everywhere},
       {"clock-start", "HH:MM:SS[.cc]",
        "start the show's clock at this time of day instead of the local time",
-       [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }},
+       [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }, everywhere},
       {"record", "FILE.gif",
        "record the whole show as an animated GIF in FILE.gif, at once, showing nothing",
-       [](Options& o, std::string_view v) { o.record_path = std::string(v); }},
+       [](Options& o, std::string_view v) { o.record_path = parse_path("record", v); }},
       {"screenshot", "FILE.png",
        "write the screen at the show time --at gives as a PNG in FILE.png",
-       [](Options& o, std::string_view v) { o.screenshot_path = std::string(v); }},
+       [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); }},
       {"at", "SECONDS",
        "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
        [](Options& o, std::string_view v) {
@@ -116,9 +132,10 @@ const std::vector<OptionEntry>& option_table() {
        "recordings and screenshots at the raw 320 x 200, one pixel per graphics screen pixel "
        "(the text screen's 16-pixel rows halved)",
        [](Options& o, std::string_view) { o.raw_size = true; }},
-      {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; }},
+      {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; },
+       everywhere},
       {"version", "", "print the version and exit",
-       [](Options& o, std::string_view) { o.version = true; }},
+       [](Options& o, std::string_view) { o.version = true; }, everywhere},
   };
   return entries;
 }
@@ -127,6 +144,38 @@ const OptionEntry& find_entry(std::string_view name) {
   for (const auto& entry : option_table())
     if (entry.name == name) return entry;
   throw UsageError("unknown option '" + dashed(name) + "'");
+}
+
+// An address's name or value as typed: "%26" is "&", "%3A" is ":".
+std::string percent_decoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    unsigned byte = 0;
+    const char* first = text.data() + i + 1;
+    const char* last = text.data() + std::min(text.size(), i + 3);
+    const auto [end, error] = std::from_chars(first, last, byte, 16);
+    if (last - first != 2 || error != std::errc() || end != last)
+      throw UsageError("bad escape in the address: '" + std::string(text) + "'");
+    out += static_cast<char>(byte);
+    i += 2;
+  }
+  return out;
+}
+
+// Why the page refuses an option of the program's command line.
+std::string not_on_the_page(std::string_view name) {
+  std::string page_options;
+  for (const auto& entry : option_table())
+    if (entry.reach == everywhere && !entry.value_name.empty())
+      page_options += (page_options.empty() ? "" : ", ") + std::string(entry.name);
+  return "'" + std::string(name) +
+         "' is an option of the program's command line, not of the page, which shows the show "
+         "itself; the page's address takes " +
+         page_options;
 }
 
 int parse_field(std::string_view text, std::string_view whole, int highest) {
@@ -138,7 +187,25 @@ int parse_field(std::string_view text, std::string_view whole, int highest) {
   return value;
 }
 
+// Options that only one host reads, given beside another host, would be dropped without a word.
+void check_hosts_agree(const Options& o) {
+  const bool writes_file = o.record_path || o.screenshot_path;
+  const char* file_option = o.record_path ? "--record" : "--screenshot";
+  const auto refuse = [](const std::string& first, const std::string& second) {
+    throw UsageError(first + " and " + second + " cannot be given together");
+  };
+  const std::string host_option = o.host == HostChoice::headless ? "--headless" : "--host";
+  if (writes_file && o.host != HostChoice::best) refuse(file_option, host_option);
+  const bool window_possible = o.host == HostChoice::best || o.host == HostChoice::window;
+  if (o.fullscreen && writes_file) refuse("--fullscreen", file_option);
+  if (o.fullscreen && !window_possible) refuse("--fullscreen", host_option);
+  const bool terminal_possible = o.host == HostChoice::best || o.host == HostChoice::terminal;
+  if (o.terminal_draw != "auto" && writes_file) refuse("--terminal-draw", file_option);
+  if (o.terminal_draw != "auto" && !terminal_possible) refuse("--terminal-draw", host_option);
+}
+
 void check_combination(const Options& o) {
+  check_hosts_agree(o);
   if (o.record_path && o.screenshot_path)
     throw UsageError("--record and --screenshot cannot be given together");
   if (o.screenshot_path && !o.at_s) throw UsageError("--screenshot needs --at SECONDS");
@@ -204,11 +271,12 @@ Options parse_query(std::string_view query) {
     query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
     if (pair.empty()) continue;
     const auto equals = pair.find('=');
-    const std::string_view name = pair.substr(0, equals);
-    if (equals == std::string_view::npos || find_entry(name).value_name.empty())
-      words.push_back(dashed(name));  // a flag, whatever value the address gives it
-    else
-      words.push_back(dashed(pair));
+    const std::string name = percent_decoded(pair.substr(0, equals));
+    const OptionEntry& entry = find_entry(name);
+    if (entry.reach != everywhere) throw UsageError(not_on_the_page(name));
+    words.push_back(dashed(name));  // a flag, whatever value the address gives it
+    if (equals != std::string_view::npos && !entry.value_name.empty())
+      words.push_back(percent_decoded(pair.substr(equals + 1)));
   }
   return parse_options(std::vector<std::string_view>(words.begin(), words.end()));
 }

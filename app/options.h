@@ -31,6 +31,10 @@ struct Options {
   int scale = default_scale;                   // recordings at 320 scale x 240 scale
   bool scale_given = false;
 
+  // Slower than this, a show would take most of a week; the live hosts' clocks are exact over
+  // the whole range.
+  static constexpr double slowest_speed = 0.01;
+  static constexpr double fastest_speed = 1000;
   static constexpr int default_scale = 2;
   static constexpr int largest_scale = 10;
 

@@ -4,6 +4,11 @@
 
 namespace intro {
 
+namespace {
+// About 30 years: farther than any show, nearer than the wall clock's limit of 292 years.
+constexpr double farthest_s = 1e9;
+}  // namespace
+
 LivePacer::LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap)
     : speed_(live.speed),
       interval_(interval),
@@ -11,7 +16,8 @@ LivePacer::LivePacer(const LiveSettings& live, WallClock::duration interval, int
       origin_(WallClock::now()) {}
 
 LivePacer::WallClock::time_point LivePacer::wall_time_of(Cycles t) const {
-  const double seconds = seconds_of(t - origin_show_) / speed_;
+  // Bounded, so that no speed and no show time can overflow the wall clock's integer count.
+  const double seconds = std::clamp(seconds_of(t - origin_show_) / speed_, -farthest_s, farthest_s);
   return origin_ +
          std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(seconds));
 }

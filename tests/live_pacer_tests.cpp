@@ -57,6 +57,20 @@ TEST(LivePacer, maps_show_time_at_its_speed_and_carries_on_after_a_stall) {
   EXPECT_GT(pacer.wall_time_of(-4 * timer_hz), now - LivePacer::stall_limit);
 }
 
+// The options refuse such speeds; the pacer's arithmetic must not overflow whatever it is given
+// (a wrapped count would put the show's end before its start).
+TEST(LivePacer, far_show_times_at_extreme_speeds_stay_in_order) {
+  for (const double speed : {1e-300, 1e-15, 0.01, 1000.0, 1e300}) {
+    LivePacer pacer(LiveSettings{speed}, 10ms, 1);
+    const Cycles day = 86400 * timer_hz;
+    EXPECT_LE(pacer.wall_time_of(-day), pacer.wall_time_of(0)) << speed;
+    EXPECT_LE(pacer.wall_time_of(0), pacer.wall_time_of(day)) << speed;
+    if (speed < 1) {
+      EXPECT_GT(pacer.wall_time_of(day), pacer.wall_time_of(0) + 1h) << speed;
+    }
+  }
+}
+
 TEST(LivePacer, goes_on_after_a_suspension_from_where_the_show_stood) {
   // At real speed, show time 0 was due 11 s ago and the process was stopped for the last 10 s:
   // the show goes on from 1 s, where it stood, and never past the end of the stretch shown.

@@ -51,14 +51,17 @@ const OptionsCase options_cases[] = {
        o.host = HostChoice::window;
        o.fullscreen = true;
      }},
-    {{"--fullscreen", "--headless"},
+    {{"--fullscreen", "--terminal-draw", "sixels"},
      [](Options& o) {
-       o.host = HostChoice::headless;
        o.fullscreen = true;
+       o.terminal_draw = "sixels";
      }},
+    {{"--host", "best", "--record", "x.gif"}, [](Options& o) { o.record_path = "x.gif"; }},
     {{"--speed", "8"}, [](Options& o) { o.speed = 8; }},
     {{"--speed=0.5"}, [](Options& o) { o.speed = 0.5; }},
     {{"--speed", "1000"}, [](Options& o) { o.speed = 1000; }},
+    {{"--speed", "0.01"}, [](Options& o) { o.speed = 0.01; }},
+    {{"--speed", "1e1"}, [](Options& o) { o.speed = 10; }},
     {{"--speed", "2", "--speed", "3"}, [](Options& o) { o.speed = 3; }},
     {{"--pace=0"}, [](Options& o) { o.pace_us = 0; }},
     {{"--clock-start", "23:59:30"},
@@ -85,17 +88,25 @@ const OptionsCase options_cases[] = {
     {{"--version"}, [](Options& o) { o.version = true; }},
     // A web address: the same options, empty pairs skipped, a flag whatever value it is given.
     {{""}, [](Options&) {}, "", web_address},
-    {{"?speed=8&pace=0&clock-start=23:59:30&headless"},
+    {{"?speed=8&pace=0&clock-start=23:59:30&version"},
      [](Options& o) {
        o.speed = 8;
        o.pace_us = 0;
        o.clock_start = parse_time_of_day("23:59:30");
-       o.host = HostChoice::headless;
+       o.version = true;
      },
      "",
      web_address},
     {{"&&speed=2&"}, [](Options& o) { o.speed = 2; }, "", web_address},
-    {{"?fullscreen=no"}, [](Options& o) { o.fullscreen = true; }, "", web_address},
+    {{"?help=no"}, [](Options& o) { o.help = true; }, "", web_address},
+    // Escapes as a browser writes them; "%26" is part of the value, not a new pair.
+    {{"clock-start=23%3A59%3a30&%73peed=2"},
+     [](Options& o) {
+       o.clock_start = parse_time_of_day("23:59:30");
+       o.speed = 2;
+     },
+     "",
+     web_address},
 
     // Refused: values, names and combinations the program cannot use.
     {{"--speed"}, nullptr, "'--speed' needs a value"},
@@ -105,7 +116,16 @@ const OptionsCase options_cases[] = {
     {{"--speed", "8x"}, nullptr, "'8x' for --speed"},
     {{"--speed", "nan"}, nullptr, "'nan' for --speed"},
     {{"--speed", "inf"}, nullptr, "'inf' for --speed"},
-    {{"--speed", "1001"}, nullptr, "'1001' for --speed"},
+    {{"--speed", "1001"}, nullptr, "'1001' for --speed: expected a number from 0.01 to 1000"},
+    {{"--speed", "0.009"}, nullptr, "'0.009' for --speed: expected a number from 0.01 to 1000"},
+    {{"--speed", "1e-15"}, nullptr, "'1e-15' for --speed"},
+    {{"--speed", "1e-300"}, nullptr, "'1e-300' for --speed"},
+    // One number syntax: no hexadecimal, no spaces on either side, no '+'.
+    {{"--speed", "0x10"}, nullptr, "'0x10' for --speed"},
+    {{"--speed", " 5"}, nullptr, "' 5' for --speed"},
+    {{"--speed", "5 "}, nullptr, "'5 ' for --speed"},
+    {{"--speed", "+5"}, nullptr, "'+5' for --speed"},
+    {{"--pace", "0x10"}, nullptr, "'0x10' for --pace"},
     {{"--speed", ""}, nullptr, "'' for --speed"},
     {{"--pace", "-1"}, nullptr, "'-1' for --pace"},
     {{"--pace", "1e9"}, nullptr, "'1e9' for --pace"},
@@ -133,11 +153,35 @@ const OptionsCase options_cases[] = {
      nullptr,
      "--record and --screenshot"},
     {{"--screenshot", "x.png"}, nullptr, "needs --at"},
+    {{"--record", ""}, nullptr, "--record needs a file name"},
+    {{"--record="}, nullptr, "--record needs a file name"},
+    {{"--screenshot", "", "--at", "1"}, nullptr, "--screenshot needs a file name"},
+    // Options that contradict each other: none wins silently.
+    {{"--host", "window", "--record", "x.gif"}, nullptr, "--record and --host cannot be given"},
+    {{"--headless", "--screenshot", "x.png", "--at", "1"},
+     nullptr,
+     "--screenshot and --headless cannot be given"},
+    {{"--fullscreen", "--headless"}, nullptr, "--fullscreen and --headless cannot be given"},
+    {{"--fullscreen", "--record", "x.gif"}, nullptr, "--fullscreen and --record cannot be given"},
+    {{"--terminal-draw", "kitty", "--host", "window"},
+     nullptr,
+     "--terminal-draw and --host cannot be given"},
+    {{"--terminal-draw", "kitty", "--screenshot", "x.png", "--at", "1"},
+     nullptr,
+     "--terminal-draw and --screenshot cannot be given"},
     {{"--at", "3"}, nullptr, "--screenshot, which is missing"},
     {{"--raw"}, nullptr, "--record or --screenshot, which is missing"},
     {{"--scale", "3"}, nullptr, "--record or --screenshot, which is missing"},
     {{"speed=0"}, nullptr, "'0' for --speed", web_address},
     {{"?volume=11"}, nullptr, "'--volume'", web_address},
+    // The page shows the show itself: the options of other hosts are explained, not taken.
+    {{"record=x.gif"}, nullptr, "'record' is an option of the program's command line", web_address},
+    {{"headless"}, nullptr, "'headless' is an option of the program's command line", web_address},
+    {{"host=window"}, nullptr, "takes speed, pace, clock-start", web_address},
+    {{"speed=8%26pace=0"}, nullptr, "'8&pace=0' for --speed", web_address},
+    {{"speed=%zz"}, nullptr, "bad escape in the address: '%zz'", web_address},
+    {{"speed=%-1"}, nullptr, "bad escape", web_address},
+    {{"speed=%4"}, nullptr, "bad escape", web_address},
 };
 
 TEST(Options, arguments_give_these_options_or_are_refused_naming_the_culprit) {
