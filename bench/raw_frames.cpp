@@ -9,8 +9,8 @@
 #include "app/options.h"
 #include "display/exit_status.h"
 #include "display/palette.h"
+#include "host/headless/refresh_sampler.h"
 #include "host/recorder/picture.h"
-#include "host/recorder/refresh_sampler.h"
 #include "intro/show.h"
 
 namespace intro {

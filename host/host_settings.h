@@ -9,7 +9,10 @@ namespace intro {
 
 // How a live host (window, terminal, web page) plays the show's time line.
 struct LiveSettings {
-  double speed = 1.0;  // how many times faster than real time
+  double speed = 1.0;   // how many times faster than real time
+  Cycles start_at = 0;  // the show time to open at
+  bool paused = false;  // open paused there
+  bool loop = false;    // start again after the end, until the viewer quits
 };
 
 struct WindowSettings {

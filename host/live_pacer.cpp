@@ -40,6 +40,17 @@ void LivePacer::carry_on_after_suspension(WallClock::duration paused, Cycles fro
   restart_at(std::min(stopped, until));
 }
 
+Cycles LivePacer::show_time_at(WallClock::time_point now) const {
+  const double seconds = std::clamp(std::chrono::duration<double>(now - origin_).count() * speed_,
+                                    -farthest_s, farthest_s);
+  return origin_show_ + cycles_of_seconds(seconds);
+}
+
+void LivePacer::change_speed(double speed, Cycles t) {
+  speed_ = speed;
+  restart_at(t);
+}
+
 void LivePacer::restart_at(Cycles t) {
   origin_ = WallClock::now();
   origin_show_ = t;

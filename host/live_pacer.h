@@ -40,6 +40,10 @@ class LivePacer {
   void carry_on_after_suspension(WallClock::duration paused, Cycles from, Cycles until);
   // Show time `t` is now.
   void restart_at(Cycles t);
+  // The show time the wall clock has reached at `now`.
+  Cycles show_time_at(WallClock::time_point now) const;
+  // From show time `t` on, the clock runs `speed` times faster than real time.
+  void change_speed(double speed, Cycles t);
 
  private:
   double speed_;

@@ -2,11 +2,11 @@
 
 namespace intro {
 
-void run_intro(Intro& intro) {
-  title_scene(intro);
-  credits_scene(intro);
-  logo_scene(intro);
-  farewell_scene(intro);
+void run_intro(Intro& intro, const std::function<void(std::string_view)>& scene_begins) {
+  for (const Scene& scene : scenes) {
+    if (scene_begins) scene_begins(scene.name);
+    scene.run(intro);
+  }
   end_program(intro.display);
 }
 

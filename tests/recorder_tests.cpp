@@ -12,10 +12,10 @@
 #include "app/options.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
+#include "host/headless/refresh_sampler.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/picture.h"
 #include "host/recorder/recorder.h"
-#include "host/recorder/refresh_sampler.h"
 #include "intro/show.h"
 #include "test_support.h"
 

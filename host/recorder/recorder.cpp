@@ -6,12 +6,12 @@
 #include "display/exit_status.h"
 #include "host/headless/displays_at.h"
 #include "host/headless/headless_presenter.h"
+#include "host/headless/refresh_sampler.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_writer.h"
 #include "host/recorder/output_file.h"
 #include "host/recorder/png_writer.h"
 #include "host/recorder/progress_bar.h"
-#include "host/recorder/refresh_sampler.h"
 
 namespace intro {
 

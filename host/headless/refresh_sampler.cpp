@@ -1,4 +1,4 @@
-#include "host/recorder/refresh_sampler.h"
+#include "host/headless/refresh_sampler.h"
 
 #include <utility>
 

@@ -1,0 +1,119 @@
+#include "host/player/play_control.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "display/exit_status.h"
+
+namespace intro {
+
+namespace {
+
+// "1:16.07": minutes, then seconds to the hundredth.
+std::string clock_text(Cycles t) {
+  const long long hundredths = static_cast<long long>(seconds_of(std::max<Cycles>(t, 0)) * 100);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
+                hundredths % 100);
+  return text;
+}
+
+}  // namespace
+
+PlayControl::PlayControl(const LiveSettings& live, const TimeLine& time_line,
+                         WallClock::duration interval, int catch_up_gap)
+    : time_line_(time_line),
+      pacer_(live, interval, catch_up_gap),
+      speed_(live.speed),
+      paused_(live.paused),
+      loop_(live.loop),
+      start_at_(std::clamp<Cycles>(live.start_at, 0, time_line.length())),
+      paused_at_(start_at_) {}
+
+void PlayControl::jump_to(Cycles at) {
+  from_ = until_ = at;
+  if (paused_) paused_at_ = at;
+  pacer_.restart_at(at);
+}
+
+void PlayControl::enter_stretch(Cycles until) {
+  from_ = std::max(from_, until_);
+  until_ = until;
+}
+
+std::optional<PlayControl::WallClock::time_point> PlayControl::stretch_due() const {
+  if (paused_) return std::nullopt;
+  return pacer_.wall_time_of(until_);
+}
+
+Cycles PlayControl::position() const {
+  if (paused_) return paused_at_;
+  return std::clamp(pacer_.show_time_at(WallClock::now()), from_, until_);
+}
+
+void PlayControl::pause_at(Cycles at) {
+  paused_ = true;
+  paused_at_ = at;
+}
+
+void PlayControl::seek(Cycles to) {
+  throw SeekTo{std::clamp<Cycles>(to, 0, time_line_.length())};
+}
+
+void PlayControl::act(PlayerAction action) {
+  const Cycles now = position();
+  const Cycles step = seek_step * timer_hz;
+  switch (action) {
+    case PlayerAction::play_pause:
+      if (paused_) {
+        paused_ = false;
+        pacer_.restart_at(paused_at_);
+      } else {
+        pause_at(now);
+      }
+      return;
+    case PlayerAction::seek_back:
+      seek(now - step);
+    case PlayerAction::seek_on:
+      seek(now + step);
+    case PlayerAction::step_back:
+      pause_at(now);
+      seek(time_line_.previous_change(now));
+    case PlayerAction::step_on:
+      pause_at(now);
+      seek(time_line_.next_change(now));
+    case PlayerAction::to_start:
+      seek(0);
+    case PlayerAction::slower:
+    case PlayerAction::faster:
+      speed_ = std::clamp(action == PlayerAction::faster ? speed_ * 2 : speed_ / 2, slowest_speed,
+                          fastest_speed);
+      pacer_.change_speed(speed_, paused_ ? paused_at_ : now);
+      return;
+    case PlayerAction::loop:
+      loop_ = !loop_;
+      return;
+    case PlayerAction::quit:
+      throw ShowStopped{exit_success};
+    case PlayerAction::screenshot:
+    case PlayerAction::fullscreen:
+    case PlayerAction::list_keys:
+      return;
+  }
+}
+
+std::string PlayControl::position_line() const {
+  std::string line = clock_text(position()) + " / " + clock_text(time_line_.length()) + "  " +
+                     std::string(time_line_.scene_at(position()));
+  if (paused_) line += "  paused";
+  if (speed_ != 1.0) {
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "  speed %g", speed_);
+    line += speed;
+  }
+  if (loop_) line += "  loop";
+  return line;
+}
+
+}  // namespace intro

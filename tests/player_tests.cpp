@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "host/headless/displays_at.h"
+#include "host/player/key_map.h"
+#include "host/player/play_control.h"
+#include "host/player/play_show.h"
+#include "host/player/time_line.h"
+#include "test_support.h"
+
+namespace intro {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(KeyMap, every_key_does_what_the_list_of_keys_says) {
+  struct Case {
+    Key key;
+    std::optional<PlayerAction> action;
+  };
+  const Case cases[] = {
+      {{U' '}, PlayerAction::play_pause},
+      {{0, NamedKey::left}, PlayerAction::seek_back},
+      {{0, NamedKey::right}, PlayerAction::seek_on},
+      {{U','}, PlayerAction::step_back},
+      {{U'.'}, PlayerAction::step_on},
+      {{0, NamedKey::home}, PlayerAction::to_start},
+      {{U'0'}, PlayerAction::to_start},
+      {{U'['}, PlayerAction::slower},
+      {{U']'}, PlayerAction::faster},
+      {{U'l'}, PlayerAction::loop},
+      {{U's'}, PlayerAction::screenshot},
+      {{U'f'}, PlayerAction::fullscreen},
+      {{U'q'}, PlayerAction::quit},
+      {{0, NamedKey::escape}, PlayerAction::quit},
+      {{U'?'}, PlayerAction::list_keys},
+      {{U'x'}, std::nullopt},
+      {{U'Q'}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(action_of(c.key), c.action) << static_cast<char>(c.key.character);
+  for (const KeyBinding& binding : key_bindings())
+    EXPECT_NE(keys_text().find(binding.label), std::string_view::npos) << binding.label;
+}
+
+TEST(TimeLine, knows_the_length_the_scenes_and_the_screen_changes) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const TimeLine line(settings);
+  const ShownDisplays shown = displays_at(settings, {});
+  EXPECT_EQ(line.length(), shown.length);
+  struct Case {
+    double at_s;
+    std::string_view scene;
+  };
+  const double farewell_s = seconds_of(shown.start_of(ScreenKind::text));
+  for (const Case c :
+       {Case{0.0, "title"}, Case{3.0, "title"}, Case{7.0, "credits"},
+        Case{20.0, "logo and countdown"}, Case{farewell_s - 0.01, "logo and countdown"},
+        Case{farewell_s, "farewell"}, Case{seconds_of(shown.length), "end"}})
+    EXPECT_EQ(line.scene_at(cycles_of_seconds(c.at_s)), c.scene) << c.at_s;
+  // Stepping on from the title pause lands on the credits' first screen, and back again.
+  const Cycles in_pause = cycles_of_seconds(3.0);
+  const Cycles credits = line.next_change(in_pause);
+  EXPECT_GT(credits, cycles_of_seconds(5.25));
+  EXPECT_LT(credits, cycles_of_seconds(5.4));
+  EXPECT_LE(line.previous_change(credits), cycles_of_seconds(0.3));
+  EXPECT_EQ(line.next_change(line.length()), line.length());
+  EXPECT_EQ(line.previous_change(0), 0);
+}
+
+// A live host in a test: no wall clock to wait for, and a script of what the viewer does when
+// the show reaches a moment. It notes every stretch it was shown.
+class ScriptedViewer final : public Presenter {
+ public:
+  struct Step {
+    Cycles when;  // the first stretch that ends after this
+    std::function<void(PlayControl&)> does;
+  };
+  struct Seen {
+    Cycles position, until;
+    Display display;
+  };
+
+  ScriptedViewer(PlayControl& control, std::vector<Step> script)
+      : control_(control), script_(std::move(script)) {}
+
+  void show_until(const Display& display, Cycles until) override {
+    control_.enter_stretch(until);
+    seen.push_back({control_.position(), until, display});
+    if (next_ < script_.size() && until > script_[next_].when) script_[next_++].does(control_);
+  }
+
+  std::vector<Seen> seen;
+
+ private:
+  PlayControl& control_;
+  std::vector<Step> script_;
+  std::size_t next_ = 0;
+};
+
+// Whatever the viewer did before, the screen at show time t is the time line's screen at t.
+TEST(Player, a_seek_shows_exactly_the_time_lines_screen_and_goes_on_from_there) {
+  const ShowSettings settings = testing::show_starting_at("23:59:58");
+  const TimeLine line(settings);
+  LiveSettings live;
+  live.start_at = cycles_of_seconds(30.0);
+  PlayControl control(live, line, 10ms, 1);
+  const auto act = [](PlayerAction action) { return [action](PlayControl& c) { c.act(action); }; };
+  Cycles stepped_from = -1;
+  ScriptedViewer viewer(control, {
+                                     {cycles_of_seconds(30.0), act(PlayerAction::seek_back)},
+                                     {cycles_of_seconds(25.5), act(PlayerAction::to_start)},
+                                     {cycles_of_seconds(0.1), act(PlayerAction::seek_on)},
+                                     {cycles_of_seconds(5.2),
+                                      [&](PlayControl& c) {
+                                        stepped_from = c.position();
+                                        c.act(PlayerAction::step_on);
+                                      }},
+                                     {0, act(PlayerAction::quit)},
+                                 });
+  EXPECT_THROW(play_show(viewer, control, settings), ShowStopped);
+  // Each stretch the viewer was shown holds the display the time line holds at its position.
+  std::vector<ScriptedViewer::Seen> seen = viewer.seen;
+  std::stable_sort(seen.begin(), seen.end(),
+                   [](const auto& a, const auto& b) { return a.position < b.position; });
+  std::vector<Cycles> moments;
+  for (const auto& s : seen) moments.push_back(s.position);
+  const ShownDisplays truth = displays_at(settings, moments);
+  ASSERT_EQ(truth.displays.size(), seen.size());
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    ASSERT_EQ(seen[k].display.kind(), truth.displays[k].kind()) << seconds_of(seen[k].position);
+    if (seen[k].display.kind() == ScreenKind::graphics) {
+      ASSERT_EQ(seen[k].display.graphics(), truth.displays[k].graphics())
+          << seconds_of(seen[k].position);
+    }
+  }
+  // The seeks landed where they should: 30 s, back to 25 s, the start; the step paused on the
+  // next screen change. (The wall clock moves on a little between a landing and a key.)
+  const auto landed_at = [&](Cycles at) {
+    return std::any_of(seen.begin(), seen.end(), [&](const auto& s) {
+      return s.position >= at && s.position < at + cycles_of_seconds(0.01);
+    });
+  };
+  EXPECT_TRUE(landed_at(cycles_of_seconds(30.0)));
+  EXPECT_TRUE(landed_at(cycles_of_seconds(30.0) - 5 * timer_hz));
+  EXPECT_TRUE(landed_at(0));
+  EXPECT_TRUE(control.paused());
+  EXPECT_EQ(control.position(), line.next_change(stepped_from));
+  EXPECT_EQ(viewer.seen.back().position, line.next_change(stepped_from));
+}
+
+TEST(Player, pausing_holds_the_position_and_speed_stays_within_its_range) {
+  const TimeLine line(testing::show_starting_at("12:00:00"));
+  LiveSettings live;
+  live.start_at = cycles_of_seconds(10.0);
+  live.paused = true;
+  PlayControl control(live, line, 10ms, 1);
+  control.jump_to(live.start_at);
+  control.enter_stretch(cycles_of_seconds(10.05));
+  EXPECT_EQ(control.position(), live.start_at);
+  EXPECT_FALSE(control.stretch_due()) << "nothing is due while paused";
+  for (int i = 0; i < 10; ++i) control.act(PlayerAction::faster);
+  EXPECT_EQ(control.speed(), PlayControl::fastest_speed);
+  for (int i = 0; i < 10; ++i) control.act(PlayerAction::slower);
+  EXPECT_EQ(control.speed(), PlayControl::slowest_speed);
+  EXPECT_EQ(control.position(), live.start_at) << "changing speed while paused does not move";
+  control.act(PlayerAction::play_pause);
+  EXPECT_FALSE(control.paused());
+  ASSERT_TRUE(control.stretch_due());
+  // At 1/8 speed the stretch's 0.05 s of show time take 0.4 s of wall time.
+  const double due_in_s =
+      std::chrono::duration<double>(*control.stretch_due() - LivePacer::WallClock::now()).count();
+  EXPECT_NEAR(due_in_s, 0.4, 0.05);
+  control.act(PlayerAction::loop);
+  EXPECT_TRUE(control.loops());
+  EXPECT_NE(control.position_line().find("0:10.00 / 1:"), std::string::npos)
+      << control.position_line();
+  EXPECT_NE(control.position_line().find("credits  speed 0.125  loop"), std::string::npos)
+      << control.position_line();
+}
+
+}  // namespace
+}  // namespace intro
