@@ -11,6 +11,11 @@
 
 namespace {
 constexpr const char* version_text = "intro 1.0.0\n";
+
+int usage_failure(const intro::UsageError& error) {
+  std::fprintf(stderr, "intro: %s\nTry 'intro --help' for more information.\n", error.what());
+  return intro::exit_usage;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -18,8 +23,7 @@ int main(int argc, char** argv) {
   try {
     options = intro::parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const intro::UsageError& error) {
-    std::fprintf(stderr, "intro: %s\nTry 'intro --help' for more information.\n", error.what());
-    return intro::exit_usage;
+    return usage_failure(error);
   }
   if (options.help) {
     std::fputs(intro::usage_text().c_str(), stdout);
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
   }
   try {
     return intro::run_host(options);
+  } catch (const intro::UsageError& error) {
+    return usage_failure(error);
   } catch (const intro::RunTimeError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return intro::exit_failure;

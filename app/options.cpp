@@ -13,6 +13,9 @@ namespace intro {
 
 namespace {
 
+// No show lasts a day; later moments are refused before the show's length is known.
+constexpr double largest_show_time_s = 86400;
+
 // Where an option can be given: the web page shows the show itself, so it takes only the
 // options of the show's time line.
 enum class Reach { everywhere, command_line };
@@ -48,6 +51,13 @@ double parse_number(std::string_view option, std::string_view value) {
   if (value.empty() || error != std::errc() || end != last || !std::isfinite(v))
     bad_value(option, value, "expected a number");
   return v;
+}
+
+// Show time in seconds; the show's own length is checked once the show's clock start is known.
+double parse_seconds(std::string_view option, std::string_view value) {
+  const double s = parse_number(option, value);
+  if (!(s >= 0 && s <= largest_show_time_s)) bad_value(option, value, "expected seconds from 0");
+  return s;
 }
 
 // A path to write; an empty one names no file.
@@ -114,10 +124,17 @@ const std::vector<OptionEntry>& option_table() {
        [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); }},
       {"at", "SECONDS",
        "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
-       [](Options& o, std::string_view v) {
-         o.at_s = parse_number("at", v);
-         if (!(*o.at_s >= 0 && *o.at_s <= 86400)) bad_value("at", v, "expected seconds from 0");
-       }},
+       [](Options& o, std::string_view v) { o.at_s = parse_seconds("at", v); }},
+      {"start-at", "SECONDS",
+       "a live host or a recording begins at this show time (0 up to the show's end)",
+       [](Options& o, std::string_view v) { o.start_at_s = parse_seconds("start-at", v); },
+       everywhere},
+      {"to", "SECONDS", "a recording ends at this show time (after --start-at)",
+       [](Options& o, std::string_view v) { o.to_s = parse_seconds("to", v); }},
+      {"paused", "", "a live host opens paused (at --start-at; Space plays)",
+       [](Options& o, std::string_view) { o.paused = true; }, everywhere},
+      {"loop", "", "a live host starts the show again after its end, until quit",
+       [](Options& o, std::string_view) { o.loop = true; }, everywhere},
       {"scale", "N",
        "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
        "(N from 1 to 10; default 2, 640 x 480)",
@@ -166,6 +183,11 @@ std::string percent_decoded(std::string_view text) {
   return out;
 }
 
+// The page's short names for the player's options, as a link to a moment writes them.
+std::string page_alias_of(std::string name) {
+  return name == "t" ? "start-at" : name;
+}
+
 // Why the page refuses an option of the program's command line.
 std::string not_on_the_page(std::string_view name) {
   std::string page_options;
@@ -204,8 +226,26 @@ void check_hosts_agree(const Options& o) {
   if (o.terminal_draw != "auto" && !terminal_possible) refuse("--terminal-draw", host_option);
 }
 
+// The player's options belong to a live host; a recording takes only where it starts and ends.
+void check_time_line_options(const Options& o) {
+  const bool live = !o.record_path && !o.screenshot_path && o.host != HostChoice::headless;
+  const std::string not_live = o.record_path       ? "--record"
+                               : o.screenshot_path ? "--screenshot"
+                                                   : "--headless";
+  const auto refuse = [&](const char* option) {
+    throw UsageError(std::string(option) + " and " + not_live + " cannot be given together");
+  };
+  if (o.paused && !live) refuse("--paused");
+  if (o.loop && !live) refuse("--loop");
+  if (o.start_at_s && !live && !o.record_path) refuse("--start-at");
+  if (o.to_s && !o.record_path) throw UsageError("--to ends a --record, which is missing");
+  if (o.to_s && *o.to_s <= o.start_at_s.value_or(0))
+    throw UsageError("--to must come after --start-at (and after 0)");
+}
+
 void check_combination(const Options& o) {
   check_hosts_agree(o);
+  check_time_line_options(o);
   if (o.record_path && o.screenshot_path)
     throw UsageError("--record and --screenshot cannot be given together");
   if (o.screenshot_path && !o.at_s) throw UsageError("--screenshot needs --at SECONDS");
@@ -271,7 +311,7 @@ Options parse_query(std::string_view query) {
     query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
     if (pair.empty()) continue;
     const auto equals = pair.find('=');
-    const std::string name = percent_decoded(pair.substr(0, equals));
+    const std::string name = page_alias_of(percent_decoded(pair.substr(0, equals)));
     const OptionEntry& entry = find_entry(name);
     if (entry.reach != everywhere) throw UsageError(not_on_the_page(name));
     words.push_back(dashed(name));  // a flag, whatever value the address gives it

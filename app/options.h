@@ -30,6 +30,10 @@ struct Options {
   bool raw_size = false;                       // recordings at 320 x 200 instead of 4:3
   int scale = default_scale;                   // recordings at 320 scale x 240 scale
   bool scale_given = false;
+  std::optional<double> start_at_s;  // live hosts and recordings: the show time to begin at
+  std::optional<double> to_s;        // recordings: the show time to end at
+  bool paused = false;               // live hosts: open paused
+  bool loop = false;                 // live hosts: start again after the end, until quit
 
   // Slower than this, a show would take most of a week; the live hosts' clocks are exact over
   // the whole range.

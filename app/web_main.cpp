@@ -10,15 +10,21 @@
 #include "host/web/page_bridge.h"
 #include "host/web/web_host.h"
 
+namespace {
+int bad_address(const intro::UsageError& error) {
+  intro::web::report_problem(
+      ("The address has a bad option: " + std::string(error.what())).c_str());
+  return intro::exit_usage;
+}
+}  // namespace
+
 // Runs the whole show on the canvas; gives 0 at its end, 2 after a bad option, 1 after an error.
 extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
   intro::Options options;
   try {
     options = intro::parse_query(query);
   } catch (const intro::UsageError& error) {
-    intro::web::report_problem(
-        ("The address has a bad option: " + std::string(error.what())).c_str());
-    return intro::exit_usage;
+    return bad_address(error);
   }
   if (options.help || options.version) {
     // The program's own help; the page takes the same options as name=value pairs in its address.
@@ -28,8 +34,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
                                    .c_str());
     return intro::exit_usage;
   }
+  intro::HostSettings settings;
   try {
-    return intro::web::run_web_page(intro::settings_of(options));
+    settings = intro::settings_of(options);
+  } catch (const intro::UsageError& error) {
+    return bad_address(error);
+  }
+  try {
+    return intro::web::run_web_page(settings);
   } catch (const std::exception& error) {
     intro::web::report_problem(error.what());
     return intro::exit_failure;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -25,9 +26,11 @@ struct TerminalSettings {
 
 // What a recording or a screenshot writes.
 struct OutputSettings {
-  std::string path;   // the file to write
-  int scale = 0;      // a picture of 320N x 240N pixels; 0 for the screen's raw 320 x 200
-  Cycles moment = 0;  // a screenshot's show time
+  std::string path;          // the file to write
+  int scale = 0;             // a picture of 320N x 240N pixels; 0 for the screen's raw 320 x 200
+  Cycles moment = 0;         // a screenshot's show time
+  Cycles from = 0;           // a recording's first moment...
+  std::optional<Cycles> to;  // ...and its last, or the show's end
 };
 
 // What every host is started with: one value, made once from the command line or the page's

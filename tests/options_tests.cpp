@@ -26,6 +26,10 @@ void expect_same_options(const Options& got, const Options& want) {
   EXPECT_EQ(got.fullscreen, want.fullscreen);
   EXPECT_EQ(got.help, want.help);
   EXPECT_EQ(got.version, want.version);
+  EXPECT_EQ(got.start_at_s, want.start_at_s);
+  EXPECT_EQ(got.to_s, want.to_s);
+  EXPECT_EQ(got.paused, want.paused);
+  EXPECT_EQ(got.loop, want.loop);
 }
 
 enum class Source { command_line, web_address };
@@ -85,6 +89,26 @@ const OptionsCase options_cases[] = {
        o.at_s = 3.5;
      }},
     {{"--help"}, [](Options& o) { o.help = true; }},
+    // The player's options, and a recording cut from one moment to another.
+    {{"--start-at", "3", "--paused", "--loop"},
+     [](Options& o) {
+       o.start_at_s = 3;
+       o.paused = true;
+       o.loop = true;
+     }},
+    {{"--record", "x.gif", "--start-at=10", "--to", "20.5"},
+     [](Options& o) {
+       o.record_path = "x.gif";
+       o.start_at_s = 10;
+       o.to_s = 20.5;
+     }},
+    {{"?t=3&paused"},
+     [](Options& o) {
+       o.start_at_s = 3;
+       o.paused = true;
+     },
+     "",
+     web_address},
     {{"--version"}, [](Options& o) { o.version = true; }},
     // A web address: the same options, empty pairs skipped, a flag whatever value it is given.
     {{""}, [](Options&) {}, "", web_address},
@@ -153,6 +177,15 @@ const OptionsCase options_cases[] = {
      nullptr,
      "--record and --screenshot"},
     {{"--screenshot", "x.png"}, nullptr, "needs --at"},
+    {{"--start-at", "-1"}, nullptr, "'-1' for --start-at"},
+    {{"--start-at", "1e6"}, nullptr, "'1e6' for --start-at"},
+    {{"--to", "5"}, nullptr, "--to ends a --record, which is missing"},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5"}, nullptr, "--to must come after"},
+    {{"--record", "x.gif", "--paused"}, nullptr, "--paused and --record cannot be given"},
+    {{"--headless", "--loop"}, nullptr, "--loop and --headless cannot be given"},
+    {{"--screenshot", "x.png", "--at", "1", "--start-at", "1"},
+     nullptr,
+     "--start-at and --screenshot cannot be given"},
     {{"--record", ""}, nullptr, "--record needs a file name"},
     {{"--record="}, nullptr, "--record needs a file name"},
     {{"--screenshot", "", "--at", "1"}, nullptr, "--screenshot needs a file name"},
