@@ -12,6 +12,7 @@
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
+#include "host/player/time_line.h"
 #include "intro/show.h"
 #include "test_support.h"
 #include "x_server.h"  // last: Xlib's macros would clash with the headers above
@@ -203,6 +204,40 @@ TEST_F(WindowTest, ends_promptly_mid_show_with_the_exit_code_of_the_way_it_was_s
     EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code));
     EXPECT_FALSE(client_->visible_window("intro"));
   }
+}
+
+// Keys as a viewer presses them, from a paused countdown, where every tick shows other digits:
+// each lands on exactly the time line's screen, and a paused show stays where it is.
+TEST_F(WindowTest, keys_seek_step_and_hold_the_time_line) {
+  const ShowSettings settings = testing::show_starting_at(clock_start);
+  const TimeLine line(settings);
+  const Cycles start = cycles_of_seconds(20.0);
+  const Cycles after_right = start + 5 * timer_hz;
+  const Cycles after_step_on = line.next_change(after_right);
+  const Cycles after_step_back = line.previous_change(after_step_on);
+  const ShownDisplays shown =
+      displays_at(settings, {start, after_step_back, after_right, after_step_on});
+  const Frame at_start = render_frame(shown.displays.at(0));
+  const Frame at_step_back = render_frame(shown.displays.at(1));
+  const Frame at_right = render_frame(shown.displays.at(2));
+  const Frame at_step_on = render_frame(shown.displays.at(3));
+  ASSERT_NE(at_right, at_step_on) << "a step shows another screen";
+
+  auto intro = start_intro({"--start-at", "20", "--paused"});
+  const auto window = wait_for_window(10s);
+  ASSERT_TRUE(window) << intro_stderr();
+  // The position line stands for 2 s after a key; the picture under it is checked once it goes.
+  EXPECT_EQ(fewest_mismatches(*window, at_start, 4s), 0) << "opened paused at 20 s";
+  client_->press_key(*window, XK_Right);
+  EXPECT_EQ(fewest_mismatches(*window, at_right, 5s), 0) << "Right: 5 s on, still paused";
+  client_->press_key(*window, XK_period);
+  EXPECT_EQ(fewest_mismatches(*window, at_step_on, 5s), 0) << "'.': the next screen";
+  client_->press_key(*window, XK_comma);
+  EXPECT_EQ(fewest_mismatches(*window, at_step_back, 5s), 0) << "',': the screen before";
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(fewest_mismatches(*window, at_step_back, 1s), 0) << "paused, the show stays";
+  client_->press_key(*window, XK_q);
+  EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(0));
 }
 
 TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {

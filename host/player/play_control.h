@@ -41,6 +41,7 @@ class PlayControl {
   // The moment the host is told the stretch is over: its end on the wall clock, or never while
   // paused.
   std::optional<WallClock::time_point> stretch_due() const;
+  Cycles stretch_end() const { return until_; }
 
   // Show time now: where the show stands while paused, else where the wall clock has brought it
   // within the stretch shown.

@@ -92,6 +92,18 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
   return png_of(size, pixels);
 }
 
+std::string write_player_screenshot(const Frame& frame, Cycles position) {
+  constexpr int default_scale = 2;
+  char name[64];
+  std::snprintf(name, sizeof name, "intro-%05.2f.png", seconds_of(position));
+  const Size size = scaled_picture_size(default_scale);
+  std::vector<std::uint8_t> pixels;
+  scale_into(frame, size, Rect::of(size), pixels);
+  OutputFile file(name);
+  file.write_and_close(png_of(size, pixels));
+  return name;
+}
+
 int run_recording(const HostSettings& settings) {
   OutputFile file(settings.output.path);
   file.write_and_close(

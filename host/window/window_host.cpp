@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "display/exit_status.h"
+#include "host/player/play_show.h"
 #include "host/window/stop_signals.h"
 #include "host/window/window_presenter.h"
 
@@ -22,10 +23,11 @@ int run_window(const HostSettings& settings) {
         "no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
   // The benchmark's hook for the time to the first frame.
   const bool report_first_frame = set_and_not_empty("INTRO_REPORT_FIRST_FRAME");
+  const TimeLine time_line(settings.show);
   const StopSignals signals;
-  WindowPresenter presenter(settings, signals, report_first_frame);
+  WindowPresenter presenter(settings, time_line, signals, report_first_frame);
   try {
-    run_show(presenter, settings.show);
+    play_show(presenter, presenter.control(), settings.show);
   } catch (const ShowStopped& stopped) {
     return stopped.exit_code;
   }

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "display/frame.h"
 #include "display/presenter.h"
 #include "host/host_settings.h"
 #include "host/live_pacer.h"
+#include "host/player/play_control.h"
 #include "host/window/picture_scaler.h"
 #include "host/window/sdl_video.h"
 #include "host/window/stop_signals.h"
@@ -18,22 +21,20 @@ union SDL_Event;
 
 namespace intro {
 
-// Thrown from the presenter to end the show early; unwinding closes the window.
-struct ShowStopped {
-  int exit_code;
-};
-
 // The live host of a desktop window. Opening it presents a first, black frame; from then on the
 // show's clock runs on the wall clock, and each change of the display reaches the window at the
 // next refresh. Only the part of the window that a change reaches is drawn and sent, which keeps
 // the countdown's many small changes cheap on any desktop, a software-rendered one included.
-// The window closes on destruction.
+// The viewer's keys drive the time line (see PlayControl); after a key, the position line stands
+// over the picture for a moment. The window closes on destruction.
 class WindowPresenter final : public Presenter {
  public:
   // Throws HostUnavailable when SDL cannot open a window. `report_first_frame`: say on stderr
   // when the first frame was presented.
-  WindowPresenter(const HostSettings& settings, const StopSignals& signals,
-                  bool report_first_frame);
+  WindowPresenter(const HostSettings& settings, const TimeLine& time_line,
+                  const StopSignals& signals, bool report_first_frame);
+
+  PlayControl& control() { return control_; }
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
@@ -41,10 +42,14 @@ class WindowPresenter final : public Presenter {
  private:
   using WallClock = LivePacer::WallClock;
 
-  void wait_until(const Display& display, Cycles until);
-  void sleep_until(WallClock::time_point wake);
+  void wait_for_stretch(const Display& display);
+  void sleep_until(std::optional<WallClock::time_point> wake);
   void handle_events();
   void handle(const SDL_Event& event);
+  void press(Key key);
+  void show_lines(std::vector<std::string> lines, WallClock::duration how_long);
+  void refresh_overlay(WallClock::time_point now);
+  Rect draw_overlay(SDL_Surface* window_surface);
   void stop_on_signal() const;
   bool wants_present(const Display& display) const;
   void present(const Display& display);
@@ -67,8 +72,16 @@ class WindowPresenter final : public Presenter {
   std::unique_ptr<SDL_Surface, FreeSurface> picture_;  // the window's contents drawn, 0xAARRGGBB
   std::optional<PictureScaler> scaler_;
 
-  LivePacer pacer_;
+  PlayControl control_;
   WallClock::time_point next_event_check_;
+
+  // The overlay: its lines (the position line, unless a message or the keys stand there), until
+  // when it stands, and where it was last drawn.
+  std::vector<std::string> overlay_lines_;
+  bool overlay_shows_position_ = false;
+  WallClock::time_point overlay_until_{};
+  WallClock::time_point next_overlay_draw_{};
+  Rect overlay_box_;
 
   Frame rendered_;   // scratch for the display's look
   Frame presented_;  // what the window shows
