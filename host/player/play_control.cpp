@@ -32,6 +32,7 @@ PlayControl::PlayControl(const LiveSettings& live, const TimeLine& time_line,
       paused_at_(start_at_) {}
 
 void PlayControl::jump_to(Cycles at) {
+  ++jumps_;
   from_ = until_ = at;
   if (paused_) paused_at_ = at;
   pacer_.restart_at(at);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/live_pacer.h"
 #include "host/player/key_map.h"
@@ -36,6 +38,9 @@ class PlayControl {
 
   // The show has jumped to `at` (its start, a seek): the wall clock goes on from there.
   void jump_to(Cycles at);
+  // How many jumps there were: each is shown by a display of its own, whose change count
+  // (Display::changes) says nothing of the one before.
+  std::uint64_t jumps() const { return jumps_; }
   // The host shows the display from the last moment reached up to show time `until`.
   void enter_stretch(Cycles until);
   // The moment the host is told the stretch is over: its end on the wall clock, or never while
@@ -69,6 +74,7 @@ class PlayControl {
   bool loop_;
   Cycles start_at_;
   Cycles paused_at_ = 0;
+  std::uint64_t jumps_ = 0;
   Cycles from_ = 0;   // the stretch shown: from here...
   Cycles until_ = 0;  // ...to here
 };

@@ -21,11 +21,14 @@ int run_window(const HostSettings& settings) {
   if (!set_and_not_empty("DISPLAY") && !set_and_not_empty("WAYLAND_DISPLAY"))
     throw HostUnavailable(
         "no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
-  // The benchmark's hook for the time to the first frame.
-  const bool report_first_frame = set_and_not_empty("INTRO_REPORT_FIRST_FRAME");
+  // The benchmarks' hooks: the time to the first frame, or of every present.
+  const auto reports =
+      set_and_not_empty("INTRO_REPORT_PRESENTS")      ? WindowPresenter::PresentReports::every
+      : set_and_not_empty("INTRO_REPORT_FIRST_FRAME") ? WindowPresenter::PresentReports::first
+                                                      : WindowPresenter::PresentReports::none;
   const TimeLine time_line(settings.show);
   const StopSignals signals;
-  WindowPresenter presenter(settings, time_line, signals, report_first_frame);
+  WindowPresenter presenter(settings, time_line, signals, reports);
   try {
     play_show(presenter, presenter.control(), settings.show);
   } catch (const ShowStopped& stopped) {

@@ -103,9 +103,9 @@ void WindowPresenter::FreeSurface::operator()(SDL_Surface* surface) const {
 }
 
 WindowPresenter::WindowPresenter(const HostSettings& settings, const TimeLine& time_line,
-                                 const StopSignals& signals, bool report_first_frame)
+                                 const StopSignals& signals, PresentReports reports)
     : signals_(signals),
-      report_first_frame_(report_first_frame),
+      reports_(reports),
       control_(settings.live, time_line,
                std::chrono::nanoseconds(std::chrono::seconds(1)) / fallback_refresh_hz,
                catch_up_present_gap) {
@@ -283,7 +283,7 @@ void WindowPresenter::toggle_fullscreen() {
 }
 
 bool WindowPresenter::wants_present(const Display& display) const {
-  return redraw_ || display.changes() != presented_changes_;
+  return redraw_ || display.changes() != presented_changes_ || control_.jumps() != presented_jumps_;
 }
 
 // Draws what changed since the last present and sends that part to the window. Writes that leave
@@ -294,6 +294,7 @@ void WindowPresenter::present(const Display& display) {
   const Rect changed =
       whole ? Rect{0, 0, rendered_.width, rendered_.height} : changed_rect(presented_, rendered_);
   presented_changes_ = display.changes();
+  presented_jumps_ = control_.jumps();
   redraw_ = false;
   if (changed.empty()) return;
   auto* pixels = static_cast<std::uint32_t*>(picture_->pixels);
@@ -303,7 +304,7 @@ void WindowPresenter::present(const Display& display) {
   send(whole ? Rect{0, 0, picture_->w, picture_->h} : scaler_->output_region(changed));
   std::swap(presented_, rendered_);
   control_.pacer().presented(WallClock::now());
-  note_first_frame();
+  note_present();
 }
 
 // Makes the drawing surface and the scaler match the window and the frame; true when they were
@@ -338,12 +339,13 @@ void WindowPresenter::send(Rect region) {
   SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
 }
 
-void WindowPresenter::note_first_frame() {
-  if (!report_first_frame_) return;
+void WindowPresenter::note_present() {
+  if (reports_ == PresentReports::none) return;
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  std::fprintf(stderr, "intro: first frame presented at %.6f\n",
+  std::fprintf(stderr, "intro: %s presented at %.6f\n",
+               presents_noted_++ == 0 ? "first frame" : "frame",
                std::chrono::duration<double>(since_epoch).count());
-  report_first_frame_ = false;
+  if (reports_ == PresentReports::first) reports_ = PresentReports::none;
 }
 
 }  // namespace intro

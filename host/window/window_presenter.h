@@ -29,10 +29,12 @@ namespace intro {
 // over the picture for a moment. The window closes on destruction.
 class WindowPresenter final : public Presenter {
  public:
-  // Throws HostUnavailable when SDL cannot open a window. `report_first_frame`: say on stderr
-  // when the first frame was presented.
+  // Which presents are told on stderr, with the wall clock's time: the benchmarks' hook.
+  enum class PresentReports { none, first, every };
+
+  // Throws HostUnavailable when SDL cannot open a window.
   WindowPresenter(const HostSettings& settings, const TimeLine& time_line,
-                  const StopSignals& signals, bool report_first_frame);
+                  const StopSignals& signals, PresentReports reports);
 
   PlayControl& control() { return control_; }
 
@@ -56,7 +58,7 @@ class WindowPresenter final : public Presenter {
   bool fit_to_window();
   void send(Rect region);
   void toggle_fullscreen();
-  void note_first_frame();
+  void note_present();
 
   struct DestroyWindow {
     void operator()(SDL_Window* window) const;
@@ -66,7 +68,8 @@ class WindowPresenter final : public Presenter {
   };
 
   const StopSignals& signals_;
-  bool report_first_frame_;
+  PresentReports reports_;
+  int presents_noted_ = 0;
   SdlVideo video_;  // first made and last undone: the window and surfaces need it
   std::unique_ptr<SDL_Window, DestroyWindow> window_;
   std::unique_ptr<SDL_Surface, FreeSurface> picture_;  // the window's contents drawn, 0xAARRGGBB
@@ -86,6 +89,7 @@ class WindowPresenter final : public Presenter {
   Frame rendered_;   // scratch for the display's look
   Frame presented_;  // what the window shows
   std::uint64_t presented_changes_ = ~std::uint64_t{0};
+  std::uint64_t presented_jumps_ = 0;
   bool redraw_ = true;  // the whole window needs its picture again (resized, exposed)
 };
 
