@@ -315,6 +315,32 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
   }
 }
 
+// A clip is the time line's own stretch: it opens on the screen the monitor shows at its start (the
+// last refresh's), ends on the one it shows at its end, and lasts what the stretch lasts, to
+// within a refresh.
+TEST(GifRecording, a_clip_shows_the_time_line_from_its_start_to_its_end) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Size size = raw_picture_size();
+  const Clip clip{cycles_of_seconds(20.0), cycles_of_seconds(30.0)};
+  const DecodedGif gif = decode_gif(gif_of_show(settings, size, clip), {0, 999});
+  long long total_cs = 0;
+  for (const int delay : gif.delays_cs) total_cs += delay;
+  EXPECT_NEAR(total_cs, 1000, 2);
+  const auto last_refresh_by = [](Cycles t) {
+    std::int64_t k = 0;
+    while (refresh_time(k + 1) <= t) ++k;
+    return refresh_time(k);
+  };
+  const ShownDisplays truth =
+      displays_at(settings, {last_refresh_by(clip.from), last_refresh_by(*clip.to - 1)});
+  ASSERT_EQ(gif.pictures.size(), 2u);
+  for (std::size_t m = 0; m < 2; ++m) {
+    std::vector<std::uint8_t> want;
+    scale_into(render_frame(truth.displays.at(m)), size, Rect::of(size), want);
+    EXPECT_EQ(gif.pictures[m], want) << (m == 0 ? "the first picture" : "the last picture");
+  }
+}
+
 TEST(GifRecording, the_same_clock_start_gives_the_same_bytes) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   EXPECT_EQ(gif_of_show(settings, raw_picture_size()), gif_of_show(settings, raw_picture_size()));

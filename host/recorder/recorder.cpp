@@ -55,6 +55,44 @@ class GifRecording final : public ScreenStates {
   std::vector<std::uint8_t> pixels_;
 };
 
+// Passes on the states from `clip.from` to `clip.to`, their times counted from `clip.from`: the
+// state on screen at `from` opens the clip, and the one on screen at `to` closes it.
+class ClippedStates final : public ScreenStates {
+ public:
+  ClippedStates(ScreenStates& inner, Clip clip) : inner_(inner), clip_(clip) {}
+
+  void begin_state(const Frame& frame, Cycles start) override {
+    if (done_) return;
+    if (clip_.to && start >= *clip_.to) return close_at(*clip_.to);
+    if (start <= clip_.from) {
+      opening_ = frame;
+      holding_ = true;
+      return;
+    }
+    release();
+    inner_.begin_state(frame, start - clip_.from);
+  }
+  void end(Cycles end) override {
+    if (!done_) close_at(clip_.to ? std::min(*clip_.to, end) : end);
+  }
+
+ private:
+  void release() {
+    if (holding_) inner_.begin_state(opening_, 0);
+    holding_ = false;
+  }
+  void close_at(Cycles t) {
+    release();
+    inner_.end(t - clip_.from);
+    done_ = true;
+  }
+
+  ScreenStates& inner_;
+  Clip clip_;
+  Frame opening_;
+  bool holding_ = false, done_ = false;
+};
+
 Size picture_size_of(const OutputSettings& output) {
   return output.scale == 0 ? raw_picture_size() : scaled_picture_size(output.scale);
 }
@@ -66,9 +104,11 @@ Cycles length_of_show(const ShowSettings& settings) {
 
 }  // namespace
 
-std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, bool show_progress) {
+std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
+                                      bool show_progress) {
   GifRecording recording(size);
-  RefreshSampler sampler(recording);
+  ClippedStates clipped(recording, clip);
+  RefreshSampler sampler(clipped);
   if (show_progress) {
     // The virtual show takes milliseconds; running it once more gives the bar its scale.
     ProgressBar bar(sampler, length_of_show(settings));
@@ -106,8 +146,9 @@ std::string write_player_screenshot(const Frame& frame, Cycles position) {
 
 int run_recording(const HostSettings& settings) {
   OutputFile file(settings.output.path);
-  file.write_and_close(
-      gif_of_show(settings.show, picture_size_of(settings.output), ProgressBar::wanted()));
+  file.write_and_close(gif_of_show(settings.show, picture_size_of(settings.output),
+                                   {settings.output.from, settings.output.to},
+                                   ProgressBar::wanted()));
   return exit_success;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,15 @@
 
 namespace intro {
 
-// The whole show as an animated GIF of `size`: every state the screen shows for at least one
-// refresh, for as long as it shows it.
-std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size,
+// A clip of the time line: from show time `from` to `to` (or the show's end).
+struct Clip {
+  Cycles from = 0;
+  std::optional<Cycles> to;
+};
+
+// The show, or a clip of it, as an animated GIF of `size`: every state the screen shows for at
+// least one refresh, for as long as it shows it.
+std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip = {},
                                       bool show_progress = false);
 
 // The screen at show time `at` as a PNG of `size`. Throws when the show ends before `at`.
