@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/player/key_map.h"
+
+namespace intro {
+
+// Turns what a terminal sends for key presses into keys: characters as they come, and the escape
+// sequences of the arrow keys and Home (both the ESC [ and the ESC O forms). An ESC with nothing
+// after it in the same read is the Esc key itself; an unknown sequence is dropped whole.
+std::vector<Key> keys_of(std::string_view bytes);
+
+}  // namespace intro
