@@ -107,8 +107,29 @@ TEST(TerminalChoice, best_method_from_the_environment) {
   }
 }
 
+// Only a terminal whose description says so cannot place its cursor; a script's pseudo-terminal
+// often has no TERM, or one the database does not know, and is taken for one that can.
+TEST(TerminalChoice, refuses_only_a_terminal_described_without_cursor_addressing) {
+  struct Case {
+    std::vector<std::string> environment;
+    bool places_cursor;
+  };
+  const std::vector<Case> cases = {{{"TERM=dumb"}, false}, {{"TERM=xterm-256color"}, true},
+                                   {{"TERM=linux"}, true}, {{"TERM="}, true},
+                                   {{"HOME=/"}, true},     {{"TERM=no-such-terminal"}, true}};
+  for (auto c : cases) {
+    std::vector<char*> environment;
+    for (auto& entry : c.environment) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    EXPECT_EQ(detect_abilities(environment.data()).places_cursor, c.places_cursor)
+        << c.environment.front();
+  }
+}
+
 TEST(TerminalChoice, forced_method_and_its_text_colours) {
-  const TerminalAbilities kitty{DrawMethod::kitty, ColourDepth::direct};
+  TerminalAbilities kitty;
+  kitty.best_picture = DrawMethod::kitty;
+  kitty.colours = ColourDepth::direct;
   EXPECT_EQ(choose_drawing(DrawMethod::symbols_16, kitty).text_colours, ColourDepth::indexed_16);
   EXPECT_EQ(choose_drawing(DrawMethod::symbols_256, kitty).picture, DrawMethod::symbols_256);
   EXPECT_EQ(choose_drawing(DrawMethod::sixels, kitty).text_colours, ColourDepth::direct);

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "child_process.h"
@@ -105,11 +103,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // What the program last said on stderr, for a failure's message.
-  std::string intro_stderr() const {
-    std::stringstream text;
-    text << std::ifstream(stderr_path_).rdbuf();
-    return text.str();
-  }
+  std::string intro_stderr() const { return testing::text_of_file(stderr_path_); }
 
   std::optional<Window> wait_for_window(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -251,10 +245,9 @@ TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {
   const auto code = intro.wait_for_exit(5s);
   ASSERT_TRUE(code);
   EXPECT_NE(*code, 0);
-  std::stringstream message;
-  message << std::ifstream(err).rdbuf();
-  EXPECT_NE(message.str().find("--headless"), std::string::npos) << message.str();
-  EXPECT_NE(message.str().find("--host terminal"), std::string::npos) << message.str();
+  const std::string message = testing::text_of_file(err);
+  EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+  EXPECT_NE(message.find("--host terminal"), std::string::npos) << message;
 }
 
 }  // namespace

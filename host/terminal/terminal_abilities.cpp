@@ -2,7 +2,24 @@
 
 #include <chafa.h>
 
+#include <string_view>
+
+#include "host/terminal/terminfo.h"
+
 namespace intro {
+
+namespace {
+
+std::string value_in(char** environment, std::string_view name) {
+  for (char** entry = environment; entry && *entry; ++entry) {
+    const std::string_view text = *entry;
+    if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=')
+      return std::string(text.substr(name.size() + 1));
+  }
+  return "";
+}
+
+}  // namespace
 
 TerminalAbilities detect_abilities(char** environment) {
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
@@ -25,6 +42,8 @@ TerminalAbilities detect_abilities(char** environment) {
   else if (abilities.colours == ColourDepth::indexed_256)
     abilities.best_picture = DrawMethod::symbols_256;
   chafa_term_info_unref(info);
+  abilities.term = value_in(environment, "TERM");
+  abilities.places_cursor = !described_without_cursor_addressing(abilities.term);
   return abilities;
 }
 

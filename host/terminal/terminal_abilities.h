@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/draw_method.h"
 
@@ -8,6 +10,11 @@ namespace intro {
 struct TerminalAbilities {
   DrawMethod best_picture = DrawMethod::symbols_16;
   ColourDepth colours = ColourDepth::indexed_16;
+  // False where the terminal's description says it cannot place its cursor (TERM=dumb): it can
+  // show no picture. A TERM unset, empty or unknown, common over a pseudo-terminal in a script,
+  // is taken for a terminal that can.
+  bool places_cursor = true;
+  std::string term;  // TERM, as the environment gives it
 };
 
 // Reads the abilities from `environment` (NULL-terminated "NAME=value" strings).

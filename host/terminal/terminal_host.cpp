@@ -16,7 +16,11 @@ int run_terminal(const HostSettings& settings) {
     throw std::invalid_argument("no terminal drawing method is called '" + settings.terminal.draw +
                                 "'");
   if (isatty(STDOUT_FILENO) != 1) throw HostUnavailable("standard output is not a terminal");
-  const TerminalChoice choice = choose_drawing(*method, detect_abilities(environ));
+  const TerminalAbilities abilities = detect_abilities(environ);
+  if (!abilities.places_cursor)
+    throw HostUnavailable("the terminal cannot place its cursor (TERM=" + abilities.term +
+                          "), so it can show no picture");
+  const TerminalChoice choice = choose_drawing(*method, abilities);
   TerminalSession session(STDOUT_FILENO);
   TerminalPresenter presenter(session, choice, settings.live);
   run_show(presenter, settings.show);

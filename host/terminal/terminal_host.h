@@ -5,7 +5,8 @@ namespace intro {
 
 // Runs the show in the terminal on standard output, drawn as `settings.terminal.draw` names, and
 // gives the exit status. Throws HostUnavailable, before touching anything, when standard output
-// is not a terminal.
+// is not a terminal or is one that can show no picture; TerminalGone when the terminal goes away
+// during the show.
 int run_terminal(const HostSettings& settings);
 
 }  // namespace intro

@@ -1,7 +1,5 @@
 #include "host/terminal/terminal_presenter.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,9 +10,6 @@ namespace intro {
 
 namespace {
 
-// The terminal shows a frame at once, not line by line as it arrives.
-constexpr std::string_view begin_frame = "\x1b[?2026h";
-constexpr std::string_view end_frame = "\x1b[?2026l";
 constexpr std::string_view clear_screen_sequence = "\x1b[0m\x1b[2J";
 constexpr std::string_view delete_kitty_images = "\x1b_Ga=d\x1b\\";
 // Waits shorter than this are not worth a sleep; the next stretch makes up for them.
@@ -23,17 +18,6 @@ constexpr auto shortest_sleep = std::chrono::milliseconds(4);
 constexpr int catch_up_frame_gap = 3;
 
 const TermCell blank_cell{U' ', {}, {}};
-
-// Sleeps until `wake`; a signal (resize, continue) ends it early.
-void sleep_until(TerminalSession::Clock::time_point wake) {
-  const auto since_epoch = wake.time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
-  const timespec at{
-      static_cast<time_t>(seconds.count()),
-      static_cast<long>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())};
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
-}
 
 void append_cursor_to(std::string& out, int column, int row) {
   out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
@@ -82,7 +66,8 @@ void TerminalPresenter::show_until(const Display& display, Cycles until) {
     const auto deadline = pacer_.wall_time_of(until);
     now = Clock::now();
     if (deadline - now < shortest_sleep) break;
-    sleep_until(needs_frame(display) ? std::min(deadline, pacer_.next_present()) : deadline);
+    session_.wait_until(needs_frame(display) ? std::min(deadline, pacer_.next_present())
+                                             : deadline);
   }
   shown_until_ = until;
 }
@@ -147,7 +132,8 @@ void TerminalPresenter::send_frame(const Display& display) {
   }
   drawn_changes_ = display.changes();
   if (out.empty()) return;
-  session_.write_all(std::string(begin_frame) + out + "\x1b[0m" + std::string(end_frame));
+  out += "\x1b[0m";
+  session_.write_frame(out);
 }
 
 }  // namespace intro

@@ -1,62 +1,83 @@
 #include "host/terminal/terminal_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <stdexcept>
+#include <string>
+
+#include "display/exit_status.h"
 
 namespace intro {
 
 namespace {
 
+using namespace std::chrono_literals;
+using Clock = TerminalSession::Clock;
+
 // Alternate screen, cursor hidden, no line wrap (a full last column must not scroll), cleared.
 constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 // Default colours, wrap and cursor back, then the screen found.
 constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The terminal shows a frame at once, not line by line as it arrives.
+constexpr std::string_view begin_frame = "\x1b[?2026h";
+constexpr std::string_view end_frame = "\x1b[?2026l";
+// Ends whatever a frame cut short left open: CAN cancels an escape or control sequence, ST ends an
+// image's string; the restore then ends the frame's update.
+constexpr std::string_view cancel_sequence = "\x18\x1b\\";
+// On the way out, the frame under way and then the restore get this long each: the program is
+// gone within a second whatever the terminal does.
+constexpr auto last_write_limit = 250ms;
 
-constexpr std::array<int, 4> fatal_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 4> ending_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 3> show_signals = {SIGTSTP, SIGCONT, SIGWINCH};
 
-// What the signal handlers need. Only plain data and async-signal-safe calls touch it.
-struct SessionState {
-  int fd = -1;
-  termios found{};
-  termios show{};
-  volatile std::sig_atomic_t entered = 0;
+// What the signal handlers note for the session; they touch nothing else.
+struct SignalNotes {
+  volatile std::sig_atomic_t ending = 0;  // the first ending signal that came, or 0
+  volatile std::sig_atomic_t stop = 0;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t redraw = 0;
-  timespec stopped_at{};
-  timespec continued_at{};
-  volatile std::sig_atomic_t suspension_ended = 0;
+  volatile std::sig_atomic_t wake_fd = -1;  // the pipe that ends the session's waits
 };
-SessionState state;
+SignalNotes notes;
 
-void write_raw(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+void wake_session() {
+  const int saved_errno = errno;
+  const char byte = 0;
+  if (notes.wake_fd >= 0) {
+    // A full pipe wakes the session as well: what the write says does not matter.
+    [[maybe_unused]] const ssize_t written = ::write(notes.wake_fd, &byte, 1);
   }
+  errno = saved_errno;
 }
 
-// Async-signal-safe: write() and tcsetattr() only.
-void leave_terminal() {
-  if (!state.entered) return;
-  state.entered = 0;
-  write_raw(state.fd, leave_sequence);
-  tcsetattr(state.fd, TCSAFLUSH, &state.found);
+void note_ending(int signal_number) {
+  if (!notes.ending) notes.ending = signal_number;
+  wake_session();
 }
 
-void enter_terminal() {
-  tcsetattr(state.fd, TCSAFLUSH, &state.show);
-  write_raw(state.fd, enter_sequence);
-  state.entered = 1;
+void note_stop(int) {
+  notes.stop = 1;
+  wake_session();
+}
+
+// A stop by SIGSTOP leaves the terminal as it was; whatever happened to it meanwhile, draw again.
+void note_continue(int) {
+  notes.redraw = 1;
+  wake_session();
+}
+
+void note_resize(int) {
+  notes.resized = 1;
+  wake_session();
 }
 
 void set_handler(int signal_number, void (*handler)(int)) {
@@ -67,46 +88,16 @@ void set_handler(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
-// Delivers `signal_number` again with its default action, from inside its own handler.
-void raise_default(int signal_number) {
-  const int saved_errno = errno;
-  set_handler(signal_number, SIG_DFL);
-  raise(signal_number);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  errno = saved_errno;
+void take_over_signals() {
+  for (const int s : ending_signals) set_handler(s, note_ending);
+  set_handler(SIGTSTP, note_stop);
+  set_handler(SIGCONT, note_continue);
+  set_handler(SIGWINCH, note_resize);
 }
 
-void on_fatal_signal(int signal_number) {
-  leave_terminal();
-  raise_default(signal_number);
-}
-
-void on_stop_signal(int signal_number) {
-  const int saved_errno = errno;
-  const bool was_entered = state.entered != 0;
-  leave_terminal();
-  clock_gettime(CLOCK_MONOTONIC, &state.stopped_at);
-  raise_default(signal_number);  // stops here until SIGCONT
-  set_handler(signal_number, on_stop_signal);
-  // The shell may have changed the modes meanwhile; they are what the next leave restores.
-  tcgetattr(state.fd, &state.found);
-  if (was_entered) enter_terminal();
-  clock_gettime(CLOCK_MONOTONIC, &state.continued_at);
-  state.suspension_ended = 1;
-  state.redraw = 1;
-  errno = saved_errno;
-}
-
-// A stop by SIGSTOP leaves the terminal as it was; whatever happened to it meanwhile, draw again.
-void on_continue(int) {
-  state.redraw = 1;
-}
-
-void on_resize(int) {
-  state.resized = 1;
+void give_back_signals() {
+  for (const int s : ending_signals) set_handler(s, SIG_DFL);
+  for (const int s : show_signals) set_handler(s, SIG_DFL);
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -115,25 +106,68 @@ bool take(volatile std::sig_atomic_t& flag) {
   return true;
 }
 
+// The terminal opened anew, for writes that never block: the non-blocking flag of the descriptor
+// the process was given would be the shell's too, and that of every program sharing it. -1 when
+// the terminal may not be opened (another user's).
+int reopen_non_blocking(int fd) {
+  std::array<char, 256> name{};
+  if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
+  return ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+timespec timespec_until(Clock::time_point deadline) {
+  const auto left = std::max(Clock::duration::zero(), deadline - Clock::now());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  return {static_cast<time_t>(seconds.count()),
+          static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+}
+
+// Empties the wake pipe before the notes are read: a signal after that wakes the next wait.
+void drain(int wake_fd) {
+  std::array<char, 64> bytes{};
+  while (::read(wake_fd, bytes.data(), bytes.size()) > 0) {
+  }
+}
+
+bool hung_up(const pollfd& terminal) {
+  return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
+TerminalSession::OwnedFd::~OwnedFd() {
+  reset(-1);
+}
+
+void TerminalSession::OwnedFd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
 TerminalSession::TerminalSession(int fd) : fd_(fd) {
-  if (!isatty(fd) || tcgetattr(fd, &state.found) != 0)
+  if (!isatty(fd) || tcgetattr(fd, &found_) != 0)
     throw std::runtime_error("standard output is not a terminal");
-  state.fd = fd;
-  state.show = state.found;
-  state.show.c_lflag &=
+  reopened_.reset(reopen_non_blocking(fd));
+  if (reopened_.get() >= 0)
+    fd_ = reopened_.get();
+  else
+    flags_found_ = fcntl(fd, F_GETFL);
+  std::array<int, 2> pipe_ends{};
+  if (pipe2(pipe_ends.data(), O_NONBLOCK | O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  wake_read_.reset(pipe_ends[0]);
+  wake_write_.reset(pipe_ends[1]);
+  show_ = found_;
+  show_.c_lflag &=
       static_cast<tcflag_t>(~(ECHO | ICANON));  // ISIG stays: Ctrl+C still stops the show
-  state.show.c_cc[VMIN] = 1;
-  state.show.c_cc[VTIME] = 0;
-  state.resized = 0;
-  state.redraw = 0;
-  state.suspension_ended = 0;
-  for (const int s : fatal_signals) set_handler(s, on_fatal_signal);
-  set_handler(SIGTSTP, on_stop_signal);
-  set_handler(SIGCONT, on_continue);
-  set_handler(SIGWINCH, on_resize);
-  enter_terminal();
+  show_.c_cc[VMIN] = 1;
+  show_.c_cc[VTIME] = 0;
+  for (volatile std::sig_atomic_t* note :
+       {&notes.ending, &notes.stop, &notes.resized, &notes.redraw})
+    *note = 0;
+  notes.wake_fd = wake_write_.get();
+  take_over_signals();
+  enter();
 }
 
 TerminalSession::~TerminalSession() {
@@ -143,24 +177,147 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::close() {
   if (!open_) return;
   open_ = false;
-  // No handler may restore half-way through ours, nor after we are done.
-  sigset_t all, before;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &before);
-  leave_terminal();
-  for (const int s : fatal_signals) set_handler(s, SIG_DFL);
-  for (const int s : {SIGTSTP, SIGCONT, SIGWINCH}) set_handler(s, SIG_DFL);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  leave();
+  give_back_signals();
+  notes.wake_fd = -1;
+  // One that came while the show ended still ends the program as it says.
+  if (notes.ending) raise(notes.ending);
 }
 
-void TerminalSession::write_all(std::string_view bytes) const {
-  sigset_t restoring, before;
-  sigemptyset(&restoring);
-  for (const int s : fatal_signals) sigaddset(&restoring, s);
-  sigaddset(&restoring, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &restoring, &before);
-  write_raw(fd_, bytes);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+void TerminalSession::write_frame(std::string_view body) {
+  std::string frame;
+  if (enter_pending_) frame = enter_sequence;
+  frame.append(begin_frame).append(body).append(end_frame);
+  enter_pending_ = false;
+  screen_entered_ = true;
+  std::string_view rest = frame;
+  Outcome outcome = send(rest, nullptr);
+  while (outcome == Outcome::signalled) {
+    drain(wake_read_.get());
+    if (!notes.ending && !notes.stop) {
+      outcome = send(rest, nullptr);
+      continue;
+    }
+    // The show leaves the terminal: the frame under way gets a short while to be whole.
+    let_output_flow();
+    const auto deadline = Clock::now() + last_write_limit;
+    outcome = send(rest, &deadline);
+  }
+  if (outcome == Outcome::gone && !notes.ending) fail();
+  attend_to_signals();
+}
+
+void TerminalSession::wait_until(Clock::time_point wake) {
+  std::array<pollfd, 2> waits = {pollfd{fd_, 0, 0}, pollfd{wake_read_.get(), POLLIN, 0}};
+  const timespec timeout = timespec_until(wake);
+  if (ppoll(waits.data(), waits.size(), &timeout, nullptr) > 0 && hung_up(waits[0])) fail();
+  attend_to_signals();
+}
+
+// Without a deadline it waits for the terminal as long as it takes, unless a signal comes; with one
+// (the show is on its way out) only until then.
+TerminalSession::Outcome TerminalSession::send(std::string_view& bytes,
+                                               const Clock::time_point* deadline) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) {
+      failure_ = errno;
+      return Outcome::gone;
+    }
+    std::array<pollfd, 2> waits = {pollfd{fd_, POLLOUT, 0}, pollfd{wake_read_.get(), POLLIN, 0}};
+    timespec timeout{};
+    if (deadline) timeout = timespec_until(*deadline);
+    const int ready = ppoll(waits.data(), deadline ? 1 : 2, deadline ? &timeout : nullptr, nullptr);
+    if (ready == 0) return Outcome::deadline;
+    if (ready < 0) continue;
+    if (!deadline && waits[1].revents) return Outcome::signalled;
+    if (hung_up(waits[0])) {
+      failure_ = 0;
+      return Outcome::gone;
+    }
+  }
+  return Outcome::written;
+}
+
+void TerminalSession::fail() const {
+  throw TerminalGone(failure_ ? std::string("the terminal has gone away (writing to it failed: ") +
+                                    std::strerror(failure_) + ")"
+                              : "the terminal has gone away (it hung up)");
+}
+
+void TerminalSession::attend_to_signals() {
+  drain(wake_read_.get());
+  if (notes.ending) end_by(notes.ending);
+  if (take(notes.stop)) suspend();
+}
+
+void TerminalSession::end_by(int signal_number) {
+  leave();
+  give_back_signals();
+  raise(signal_number);
+  std::_Exit(exit_status_of_signal(signal_number));  // in case the signal is blocked
+}
+
+void TerminalSession::suspend() {
+  leave();
+  const auto stopped_at = Clock::now();
+  set_handler(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  set_handler(SIGTSTP, note_stop);
+  // The shell may have changed the modes meanwhile; they are what the next leave restores.
+  tcgetattr(fd_, &found_);
+  enter();
+  suspension_ = Clock::now() - stopped_at;
+  suspension_ended_ = true;
+  notes.redraw = 1;
+}
+
+// The show's modes at once; its screen with the next frame, which waits for the terminal as long
+// as it needs and which no signal cuts.
+void TerminalSession::enter() {
+  set_blocking(false);
+  tcflush(fd_, TCIFLUSH);  // keys typed before the show are not for it
+  tcsetattr(fd_, TCSANOW, &show_);
+  modes_set_ = true;
+  enter_pending_ = true;
+}
+
+void TerminalSession::leave() {
+  if (!modes_set_) return;
+  modes_set_ = false;
+  enter_pending_ = false;
+  if (screen_entered_) {
+    screen_entered_ = false;
+    let_output_flow();
+    const std::string restore =
+        std::string(cancel_sequence).append(end_frame).append(leave_sequence);
+    std::string_view rest = restore;
+    const auto deadline = Clock::now() + last_write_limit;
+    send(rest, &deadline);  // what the terminal does not take in time is given up
+  }
+  // Not TCSAFLUSH: it would wait for the terminal to take everything.
+  tcflush(fd_, TCIFLUSH);
+  tcsetattr(fd_, TCSANOW, &found_);
+  set_blocking(true);
+}
+
+// The show is on its way out: a terminal stopped by Ctrl+S takes the rest, and then the shell's
+// prompt. Turning flow control off starts it again (TCOON only undoes a TCOOFF); the modes found,
+// set afterwards, turn it back on without stopping it.
+void TerminalSession::let_output_flow() const {
+  termios flowing = show_;
+  flowing.c_iflag &= static_cast<tcflag_t>(~IXON);
+  tcsetattr(fd_, TCSANOW, &flowing);
+}
+
+// Only the descriptor the process was given needs it, and only while the show is on it.
+void TerminalSession::set_blocking(bool blocking) const {
+  if (reopened_.get() >= 0 || flags_found_ < 0) return;
+  fcntl(fd_, F_SETFL, blocking ? flags_found_ : flags_found_ | O_NONBLOCK);
 }
 
 TerminalGrid TerminalSession::grid() const {
@@ -175,18 +332,16 @@ TerminalGrid TerminalSession::grid() const {
 }
 
 bool TerminalSession::take_resize() {
-  return take(state.resized);
+  return take(notes.resized);
 }
 bool TerminalSession::take_redraw() {
-  return take(state.redraw);
+  return take(notes.redraw);
 }
 
 TerminalSession::Clock::duration TerminalSession::take_suspension() {
-  if (!take(state.suspension_ended)) return {};
-  const auto ns = [](const timespec& t) {
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-  };
-  return std::chrono::duration_cast<Clock::duration>(ns(state.continued_at) - ns(state.stopped_at));
+  if (!suspension_ended_) return {};
+  suspension_ended_ = false;
+  return suspension_;
 }
 
 }  // namespace intro

@@ -1,17 +1,31 @@
 #pragma once
+#include <termios.h>
+
 #include <chrono>
+#include <stdexcept>
 #include <string_view>
 
 #include "host/terminal/fit.h"
 
 namespace intro {
 
+// The terminal stopped taking output: it hung up, or a write to it failed.
+class TerminalGone : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The terminal while the show runs on it: alternate screen, cursor hidden, echo and line editing
 // off. Opening it saves the modes found; closing it, the end of the process by SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT, and a suspension by Ctrl+Z all put them back. After a fatal signal the signal
-// is raised again with its default action, so that the exit status tells which one it was; after
-// `fg` the show's screen is entered again and `take_redraw` says that it must be drawn anew.
-// One session at a time: the signal handlers need one place to find the terminal.
+// SIGHUP or SIGQUIT, and a suspension by Ctrl+Z all put them back. After an ending signal the
+// signal is raised again with its default action, so that the exit status tells which one it was;
+// after `fg` the show's screen is entered again and `take_redraw` says that it must be drawn anew.
+//
+// The signal handlers only take note; the session acts on the notes whenever it writes or waits,
+// so that a signal lands between frames, never inside one. Writes never block: a terminal that
+// takes nothing (Ctrl+S, a pseudo-terminal nobody reads) holds up the show, but not its end, which
+// gives the frame under way and then the restore a short while each and goes on without them.
+// One session at a time: the signal handlers need one place to leave their notes.
 class TerminalSession {
  public:
   using Clock = std::chrono::steady_clock;
@@ -22,9 +36,13 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Writes all of `bytes` with as few write() calls as the terminal allows. A signal that would
-  // restore the terminal waits until the bytes are out, so that it never cuts a sequence in two.
-  void write_all(std::string_view bytes) const;
+  // Sends one frame, which the terminal shows at once, waiting for as long as the terminal needs.
+  // Throws TerminalGone when the terminal has gone away.
+  void write_frame(std::string_view body);
+
+  // Waits until `wake`; returns sooner when a signal came (a resize, the end of a suspension).
+  // Throws TerminalGone when the terminal hangs up meanwhile.
+  void wait_until(Clock::time_point wake);
 
   TerminalGrid grid() const;
 
@@ -38,8 +56,46 @@ class TerminalSession {
   void close();
 
  private:
-  int fd_;
+  // A descriptor this session opened, closed with it.
+  class OwnedFd {
+   public:
+    explicit OwnedFd(int fd = -1) : fd_(fd) {}
+    ~OwnedFd();
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd);
+
+   private:
+    int fd_;
+  };
+
+  // How a write ended: everything sent, a signal to attend to, out of time, or no terminal.
+  enum class Outcome { written, signalled, deadline, gone };
+  Outcome send(std::string_view& bytes, const Clock::time_point* deadline);
+  [[noreturn]] void fail() const;
+  void attend_to_signals();
+  [[noreturn]] void end_by(int signal_number);
+  void suspend();
+  void enter();
+  void leave();
+  void let_output_flow() const;
+  void set_blocking(bool blocking) const;
+
+  OwnedFd reopened_;     // the terminal with a non-blocking descriptor of its own, when allowed
+  int fd_;               // where the session writes: `reopened_`, or the descriptor it was given
+  int flags_found_ = 0;  // the given descriptor's status flags, put back when it had to be used
+  OwnedFd wake_read_;
+  OwnedFd wake_write_;
+  termios found_{};
+  termios show_{};
   bool open_ = true;
+  bool modes_set_ = false;
+  bool enter_pending_ = false;  // the show's screen is entered with the next frame
+  bool screen_entered_ = false;
+  int failure_ = 0;  // errno of the write that found the terminal gone; 0 when it hung up
+  Clock::duration suspension_{};
+  bool suspension_ended_ = false;
 };
 
 }  // namespace intro

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace intro {
+
+// Whether the terminfo entry of `term` says that the terminal cannot move its cursor to a place,
+// as a dumb terminal cannot. A name the database does not know, or none, says nothing: false.
+bool described_without_cursor_addressing(const std::string& term);
+
+}  // namespace intro
