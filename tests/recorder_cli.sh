@@ -2,34 +2,8 @@
 # The recorder as people use it: files, sizes and modes, pipes and devices, the failures that must
 # lose nothing, and the progress bar only on a terminal. Decodes with Pillow, not with our code.
 # usage: recorder_cli.sh INTRO
-set -uo pipefail
-intro=$1
-python=/usr/bin/python3  # Debian's, which has python3-pil
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/recorder_checks.sh"
 clock=(--clock-start 12:00:00)
-
-# Runs intro with the given arguments, expecting failure: a non-zero exit and a message on stderr
-# that names `path` and contains `reason`.
-expect_failure() {
-  local path=$1 reason=$2; shift 2
-  local status=0
-  "$intro" "$@" 2>err >out || status=$?
-  [ "$status" -ne 0 ] || fail "intro $* succeeded"
-  grep -qF -- "$path" err || fail "intro $*: message does not name $path: $(cat err)"
-  grep -qiF -- "$reason" err || fail "intro $*: message does not say '$reason': $(cat err)"
-}
-
-# No file but the ones named is left in the folder: no temporary file stays behind.
-expect_only() {
-  local folder=$1; shift
-  local left
-  left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
-  [ "$left" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] || fail "$folder holds '$left', expected '$*'"
-}
 
 gif_facts() {  # size, frame count, total delay in cs, shortest delay in cs, header
   "$python" - "$1" <<'PY'
@@ -73,6 +47,30 @@ chmod 600 again.gif && "$intro" --record again.gif --raw "${clock[@]}" || fail "
 
 ln -s again.gif link.gif && "$intro" --record link.gif "${clock[@]}" || fail "recording through a symbolic link"
 [ -L link.gif ] && cmp -s again.gif show.gif || fail "the link was replaced, or its file not written"
+"$intro" --record raw.gif --raw "${clock[@]}" || fail "--record --raw"
+ln again.gif hard.gif && "$intro" --record hard.gif --raw "${clock[@]}" || fail "recording into a hard link"
+[ "$(stat -c %i again.gif)" = "$(stat -c %i hard.gif)" ] && cmp -s again.gif raw.gif ||
+  fail "the other name of a hard-linked file does not show the new recording"
+rm hard.gif
+
+# Every name the file system takes, up to its 255 bytes, new or replaced; a longer one is refused.
+mkdir names
+for length in 249 255; do
+  name=names/$(printf 'c%.0s' $(seq $((length - 4)))).gif
+  for run in new replacing; do
+    "$intro" --record "$name" --raw "${clock[@]}" 2>err && cmp -s "$name" raw.gif ||
+      fail "a $length-byte name, $run: $(cat err)"
+  done
+  expect_only names "${name#names/}"
+  rm "$name"
+done
+expect_failure "$(printf 'c%.0s' {1..252}).gif" "File name too long" \
+  --record "names/$(printf 'c%.0s' {1..252}).gif"
+expect_only names
+
+ln -s loop2 loop1 && ln -s loop1 loop2
+expect_failure loop1 "Too many levels of symbolic links" --record loop1
+[ "$(readlink loop1) $(readlink loop2)" = "loop2 loop1" ] || fail "a loop of links was replaced"
 
 # --- screenshots: one PNG, the same picture as the GIF shows then ---
 "$intro" --screenshot title.png --at 3 "${clock[@]}" || fail "--screenshot"
@@ -110,6 +108,12 @@ expect_failure "$work/none/x.gif" "No such file or directory" --record "$work/no
 expect_failure "--at 500" "after the end of the show" --screenshot box/kept.gif --at 500
 expect_failure box "Is a directory" --record box
 expect_failure box/kept.gif/x "Not a directory" --record box/kept.gif/x
+# A file-size limit (the default recording is about 235 kB): a message, not the limit's signal.
+ln box/kept.gif box/twin.gif
+for name in new.gif kept.gif twin.gif; do
+  file_limit=100 expect_failure "box/$name" "File too large" --record "box/$name"
+done
+rm box/twin.gif
 [ "$(cat box/kept.gif)" = "old contents" ] || fail "a failed run changed an existing file"
 expect_only box kept.gif
 if [ "$(id -u)" -ne 0 ]; then
@@ -139,5 +143,4 @@ grep -q "recording \[#*\] *[0-9.]* / [0-9.]* s" tty.txt || fail "no progress bar
 grep -q "\[#\{40\}\]" tty.txt || fail "the progress bar does not reach its end: $(cat -v tty.txt)"
 cmp -s tty.gif show.gif || fail "the recording made on a terminal differs"
 
-[ "$failures" -eq 0 ] && echo "all recorder command-line checks passed"
-exit $((failures > 0))
+finish "all recorder command-line checks passed"

@@ -1,7 +1,6 @@
 #pragma once
-#include <signal.h>
-
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -14,41 +13,32 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Where a program's output goes, written so that a failure loses nothing. A regular file (or a
-// new one) is written under a temporary name beside it and renamed over it only once complete, so
-// that it is either the whole new file or left as it was; a new file gets mode 0644 less the
-// umask, a replaced one keeps its mode. Anything else (a device, a pipe, /dev/stdout) is written
-// directly and never replaced. While the temporary file exists, the signals that end a program
-// from outside (interrupt, hang-up, termination) wait, so that none can leave it behind; a
-// recording takes well under a second.
+// Where a program's output goes, written so that neither a failure nor a signal loses anything.
+// A regular file (or a new one) is made beside it, without a name where the file system allows
+// it (else under a temporary one, shortened to fit), and takes the file's name only once
+// complete, with the old file's owner, group and mode; so the name always gives either the whole
+// new file or the old one as it was, and a run that is ended, even killed, leaves nothing behind.
+// A new file gets mode 0644 less the umask. A file with other hard links is rewritten in place
+// once the data is ready, so that every name shows it. Symbolic links are followed as the kernel
+// follows them (a loop fails; in a sticky folder anyone may write, only the writer's links and
+// the folder owner's). Anything else (a device, a pipe, /dev/stdout) is written directly and
+// never replaced.
 class OutputFile {
  public:
   // Opens at once, so that a bad path fails before any work is done. Throws OutputError.
   explicit OutputFile(std::string path);
+  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Writes all of `bytes` and completes the file. Throws OutputError.
+  // Writes all of `bytes` and completes the file. A signal that ends the program and came before
+  // the last step ends it there, with the old file left as it was. Throws OutputError.
   void write_and_close(std::span<const std::uint8_t> bytes);
 
  private:
-  [[noreturn]] void fail(const char* what, int error) const;
-
-  // What must be undone when the file is not completed, even when the constructor throws.
-  struct Unfinished {
-    int fd = -1;
-    std::string temporary;
-    bool signals_held = false;
-    sigset_t signals_before{};
-    Unfinished() = default;
-    Unfinished(const Unfinished&) = delete;
-    Unfinished& operator=(const Unfinished&) = delete;
-    ~Unfinished();
-  };
-
-  std::string path_;    // as the user gave it
-  std::string target_;  // the regular file it names, after symbolic links; empty when direct
-  Unfinished open_;
+  // The file being written and what must be undone when it is not completed.
+  class Open;
+  std::unique_ptr<Open> open_;
 };
 
 }  // namespace intro
