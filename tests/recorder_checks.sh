@@ -23,13 +23,13 @@ need_root() {
 # Runs intro with the given arguments, under a file-size limit of $file_limit kB when it is set.
 run_intro() { (ulimit -f "${file_limit:-unlimited}" && exec "$intro" "$@"); }
 
-# Runs intro with the given arguments, expecting failure: exit status 1 and a message on stderr
-# that names `path` and contains `reason`.
+# Runs intro with the given arguments, expecting failure: exit status 1 (EXPECT_STATUS when set)
+# and a message on stderr that names `path` and contains `reason`.
 expect_failure() {
   local path=$1 reason=$2; shift 2
-  local status=0
+  local status=0 want=${EXPECT_STATUS:-1}
   run_intro "$@" 2>err >out || status=$?
-  [ "$status" -eq 1 ] || fail "intro $* exited $status, expected 1"
+  [ "$status" -eq "$want" ] || fail "intro $* exited $status, expected $want"
   grep -qF -- "$path" err || fail "intro $*: message does not name $path: $(cat err)"
   grep -qiF -- "$reason" err || fail "intro $*: message does not say '$reason': $(cat err)"
 }

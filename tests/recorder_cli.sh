@@ -105,7 +105,8 @@ expect_failure /dev/full "disk is full" --screenshot /dev/full --at 1
 # --- failures leave nothing behind and damage nothing ---
 mkdir box && echo "old contents" >box/kept.gif
 expect_failure "$work/none/x.gif" "No such file or directory" --record "$work/none/x.gif"
-expect_failure "--at 500" "after the end of the show" --screenshot box/kept.gif --at 500
+# A moment the show never reaches is a bad option (exit 2), told before any file is touched.
+EXPECT_STATUS=2 expect_failure "--at 500" "after the end of the show" --screenshot box/kept.gif --at 500
 expect_failure box "Is a directory" --record box
 expect_failure box/kept.gif/x "Not a directory" --record box/kept.gif/x
 # A file-size limit (the default recording is about 235 kB): a message, not the limit's signal.
