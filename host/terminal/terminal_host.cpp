@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/exit_status.h"
+#include "host/player/play_show.h"
 #include "host/terminal/terminal_presenter.h"
 
 namespace intro {
@@ -21,11 +22,17 @@ int run_terminal(const HostSettings& settings) {
     throw HostUnavailable("the terminal cannot place its cursor (TERM=" + abilities.term +
                           "), so it can show no picture");
   const TerminalChoice choice = choose_drawing(*method, abilities);
-  TerminalSession session(STDOUT_FILENO);
-  TerminalPresenter presenter(session, choice, settings.live);
-  run_show(presenter, settings.show);
+  const TimeLine time_line(settings.show);
+  TerminalSession session(STDOUT_FILENO, isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1);
+  TerminalPresenter presenter(session, choice, settings.live, time_line);
+  int status = exit_success;
+  try {
+    play_show(presenter, presenter.control(), settings.show);
+  } catch (const ShowStopped& stopped) {
+    status = stopped.exit_code;
+  }
   session.close();
-  return exit_success;
+  return status;
 }
 
 }  // namespace intro

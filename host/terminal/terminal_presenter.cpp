@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "host/recorder/output_file.h"
+#include "host/recorder/recorder.h"
+#include "host/terminal/key_reader.h"
 #include "host/terminal/text_cells.h"
 
 namespace intro {
@@ -19,6 +22,13 @@ constexpr int catch_up_frame_gap = 3;
 
 const TermCell blank_cell{U' ', {}, {}};
 
+// How long the status line stands after a key, and after a message.
+constexpr auto position_line_time = std::chrono::seconds(2);
+constexpr auto message_time = std::chrono::seconds(3);
+// The list of keys, short enough for one line.
+constexpr std::string_view keys_line =
+    "Space pause  Left/Right 5 s  , . step  Home start  [ ] speed  l loop  s picture  q quit";
+
 void append_cursor_to(std::string& out, int column, int row) {
   out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
@@ -33,10 +43,10 @@ LivePacer::WallClock::duration frame_interval_of(DrawMethod method) {
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(TerminalSession& session, TerminalChoice choice,
-                                     const LiveSettings& live)
+                                     const LiveSettings& live, const TimeLine& time_line)
     : session_(session),
       choice_(choice),
-      pacer_(live, frame_interval_of(choice.picture), catch_up_frame_gap),
+      control_(live, time_line, frame_interval_of(choice.picture), catch_up_frame_gap),
       grid_(session.grid()) {}
 
 void TerminalPresenter::follow_terminal(Cycles until) {
@@ -46,35 +56,97 @@ void TerminalPresenter::follow_terminal(Cycles until) {
     screen_lost_ = true;
   }
   if (session_.take_redraw()) screen_lost_ = true;
-  if (const auto paused = session_.take_suspension(); paused > Clock::duration::zero())
-    pacer_.carry_on_after_suspension(paused, shown_until_, until);
+  const auto paused = session_.take_suspension();
+  if (paused > Clock::duration::zero() && !control_.paused())
+    control_.pacer().carry_on_after_suspension(paused, shown_until_, until);
 }
 
 bool TerminalPresenter::needs_frame(const Display& display) const {
-  return screen_lost_ || drawn_changes_ != display.changes();
+  return screen_lost_ || drawn_changes_ != display.changes() || drawn_jumps_ != control_.jumps() ||
+         status_line() != status_shown_;
 }
 
 void TerminalPresenter::show_until(const Display& display, Cycles until) {
+  control_.enter_stretch(until);
   for (;;) {
     follow_terminal(until);
+    take_keys(display);
     auto now = Clock::now();
-    const bool due = needs_frame(display);
-    if (due && pacer_.time_to_present(now, until)) {
+    if (needs_frame(display) && control_.pacer().time_to_present(now, until)) {
       send_frame(display);
-      pacer_.presented(now);
+      control_.pacer().presented(now);
     }
-    const auto deadline = pacer_.wall_time_of(until);
+    const std::optional<Clock::time_point> due = control_.stretch_due();
     now = Clock::now();
-    if (deadline - now < shortest_sleep) break;
-    session_.wait_until(needs_frame(display) ? std::min(deadline, pacer_.next_present())
-                                             : deadline);
+    if (due && *due - now < shortest_sleep) break;
+    std::optional<Clock::time_point> wake = due;
+    const auto sooner = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
+    if (needs_frame(display)) sooner(control_.pacer().next_present());
+    if (!status_shown_.empty() && status_until_ > now) sooner(status_until_);
+    session_.wait_until(wake);
   }
   shown_until_ = until;
 }
 
 void TerminalPresenter::finish(const Display& display, Cycles at) {
-  (void)at;
+  control_.enter_stretch(at);
   send_frame(display);
+}
+
+// One key at a time: a seek leaves the show, and the keys after it are for the new moment.
+void TerminalPresenter::take_keys(const Display& display) {
+  for (const Key key : keys_of(session_.take_input())) pending_keys_.push_back(key);
+  while (!pending_keys_.empty()) {
+    const Key key = pending_keys_.front();
+    pending_keys_.pop_front();
+    press(key, display);
+  }
+}
+
+void TerminalPresenter::press(Key key, const Display& display) {
+  const std::optional<PlayerAction> action = action_of(key);
+  if (!action) return;
+  switch (*action) {
+    case PlayerAction::list_keys:
+      return say(std::string(keys_line), message_time);
+    case PlayerAction::screenshot:
+      try {
+        say("wrote " + write_player_screenshot(render_frame(display), control_.position()),
+            message_time);
+      } catch (const OutputError& error) {
+        say(error.what(), message_time);
+      }
+      return;
+    default:
+      break;
+  }
+  // The position line stands for the moment the key leads to; a seek leaves the show here and
+  // the show lands there.
+  say("", position_line_time);
+  control_.act(*action);
+}
+
+void TerminalPresenter::say(std::string line, Clock::duration how_long) {
+  message_ = std::move(line);
+  status_until_ = Clock::now() + how_long;
+}
+
+// What the bottom row shows: a message, the position after a key and while paused, or nothing.
+std::string TerminalPresenter::status_line() const {
+  const bool standing = Clock::now() < status_until_;
+  if (standing && !message_.empty()) return message_;
+  if (!standing && !control_.paused()) return "";
+  return control_.position_line();
+}
+
+// Writes the status line on the bottom row, cut to the terminal's width, when it changed.
+void TerminalPresenter::status_body(std::string& out) {
+  const std::string line = status_line();
+  if (line == status_shown_) return;
+  append_cursor_to(out, 0, grid_.cells.height - 1);
+  out += "\x1b[0m\x1b[2K";
+  out += line.substr(0, static_cast<std::size_t>(std::max(0, grid_.cells.width - 1)));
+  status_shown_ = line;
 }
 
 void TerminalPresenter::reset_screen(std::string& out) {
@@ -83,14 +155,17 @@ void TerminalPresenter::reset_screen(std::string& out) {
   shown_ = CellGrid(grid_.cells.width, grid_.cells.height, blank_cell);
   picture_shown_ = false;
   screen_lost_ = false;
+  status_shown_.clear();
 }
 
-// An image leaves the cursor on the row below it; on the last row that would scroll the screen.
+// Above the bottom row, which is the status line's (an image would also leave the cursor on the
+// row below it, and on the last row that would scroll the screen).
 Rect TerminalPresenter::picture_place() const {
-  if (draws_symbols(choice_.picture)) return fit_picture(grid_);
-  TerminalGrid above_last_row = grid_;
-  above_last_row.cells.height = std::max(1, grid_.cells.height - 1);
-  return fit_picture(above_last_row);
+  return fit_picture({above_status_line(), grid_.cell_px});
+}
+
+Size TerminalPresenter::above_status_line() const {
+  return {grid_.cells.width, std::max(1, grid_.cells.height - 1)};
 }
 
 void TerminalPresenter::picture_body(const Display& display, std::string& out) {
@@ -123,14 +198,16 @@ void TerminalPresenter::send_frame(const Display& display) {
   } else {
     picture_shown_ = false;
     if (display.kind() == ScreenKind::text)
-      paint_text_screen(display.text(), place_text_screen(grid_.cells), choice_.text_colours,
-                        wanted_);
+      paint_text_screen(display.text(), place_text_screen(above_status_line()),
+                        choice_.text_colours, wanted_);
   }
   if (display.kind() != ScreenKind::graphics || draws_symbols(choice_.picture)) {
     out += grid_update(shown_, wanted_);
     std::swap(shown_, wanted_);
   }
   drawn_changes_ = display.changes();
+  drawn_jumps_ = control_.jumps();
+  status_body(out);
   if (out.empty()) return;
   out += "\x1b[0m";
   session_.write_frame(out);

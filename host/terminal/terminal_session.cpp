@@ -144,7 +144,7 @@ void TerminalSession::OwnedFd::reset(int fd) {
   fd_ = fd;
 }
 
-TerminalSession::TerminalSession(int fd) : fd_(fd) {
+TerminalSession::TerminalSession(int fd, int input_fd) : fd_(fd), input_fd_(input_fd) {
   if (!isatty(fd) || tcgetattr(fd, &found_) != 0)
     throw std::runtime_error("standard output is not a terminal");
   reopened_.reset(reopen_non_blocking(fd));
@@ -207,11 +207,27 @@ void TerminalSession::write_frame(std::string_view body) {
   attend_to_signals();
 }
 
-void TerminalSession::wait_until(Clock::time_point wake) {
-  std::array<pollfd, 2> waits = {pollfd{fd_, 0, 0}, pollfd{wake_read_.get(), POLLIN, 0}};
-  const timespec timeout = timespec_until(wake);
-  if (ppoll(waits.data(), waits.size(), &timeout, nullptr) > 0 && hung_up(waits[0])) fail();
+void TerminalSession::wait_until(std::optional<Clock::time_point> wake) {
+  std::array<pollfd, 3> waits = {pollfd{fd_, 0, 0}, pollfd{wake_read_.get(), POLLIN, 0},
+                                 pollfd{input_fd_, POLLIN, 0}};
+  const timespec timeout = wake ? timespec_until(*wake) : timespec{};
+  const nfds_t count = input_fd_ >= 0 ? 3 : 2;
+  if (ppoll(waits.data(), count, wake ? &timeout : nullptr, nullptr) > 0 && hung_up(waits[0]))
+    fail();
   attend_to_signals();
+}
+
+std::string TerminalSession::take_input() {
+  std::string bytes;
+  if (input_fd_ < 0) return bytes;
+  pollfd ready{input_fd_, POLLIN, 0};
+  std::array<char, 256> chunk{};
+  while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    const ssize_t n = ::read(input_fd_, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return bytes;
 }
 
 // Without a deadline it waits for the terminal as long as it takes, unless a signal comes; with one

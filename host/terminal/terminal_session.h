@@ -2,7 +2,9 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "host/terminal/fit.h"
@@ -31,7 +33,8 @@ class TerminalSession {
   using Clock = std::chrono::steady_clock;
 
   // Takes over the terminal on `fd`; throws std::runtime_error when `fd` is not a terminal.
-  explicit TerminalSession(int fd);
+  // Keys are read from `input_fd` when it is given (standard input, when it is a terminal).
+  explicit TerminalSession(int fd, int input_fd = -1);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -40,9 +43,13 @@ class TerminalSession {
   // Throws TerminalGone when the terminal has gone away.
   void write_frame(std::string_view body);
 
-  // Waits until `wake`; returns sooner when a signal came (a resize, the end of a suspension).
-  // Throws TerminalGone when the terminal hangs up meanwhile.
-  void wait_until(Clock::time_point wake);
+  // Waits until `wake`, or with none until something happens; returns sooner when a signal came
+  // (a resize, the end of a suspension) or a key was pressed. Throws TerminalGone when the
+  // terminal hangs up meanwhile.
+  void wait_until(std::optional<Clock::time_point> wake);
+
+  // What the keyboard sent since the last ask, without waiting; empty without keys to read.
+  std::string take_input();
 
   TerminalGrid grid() const;
 
@@ -84,6 +91,7 @@ class TerminalSession {
 
   OwnedFd reopened_;     // the terminal with a non-blocking descriptor of its own, when allowed
   int fd_;               // where the session writes: `reopened_`, or the descriptor it was given
+  int input_fd_;         // where keys come from, or -1
   int flags_found_ = 0;  // the given descriptor's status flags, put back when it had to be used
   OwnedFd wake_read_;
   OwnedFd wake_write_;

@@ -58,7 +58,7 @@ start_shell() {
 }
 
 start_show() {
-  type_line "$intro --host terminal --speed $speed --clock-start 12:00:00"
+  type_line "$intro --host terminal --speed $speed --clock-start 12:00:00 $*"
   wait_for 10 in_show || fail "the show did not enter the alternate screen"
 }
 
@@ -117,6 +117,21 @@ case "$case_name" in
   end)
     start_shell
     start_show
+    check_restored 0
+    ;;
+  keys)
+    # The player's keys, as a viewer types them: opened paused in the title, Right seeks 5 s on
+    # and the status line says where; seeking on to the end shows the farewell; q quits.
+    start_shell
+    start_show --start-at 3 --paused
+    status_says() { capture | tail -n 1 | grep -qF -- "$1"; }
+    wait_for 10 status_says '0:03.00 / 1:16.07  title  paused' || fail "no status line: $(capture | tail -n 1)"
+    tm send-keys -t show Right
+    wait_for 5 status_says '0:08.00 / 1:16.07  credits  paused' || fail "Right: $(capture | tail -n 1)"
+    for _ in $(seq 13); do tm send-keys -t show Right; done
+    wait_for 10 status_says '1:13.00 / 1:16.07  farewell  paused' || fail "to the farewell: $(capture | tail -n 1)"
+    capture | grep -q 'Thanks for watching this intro' || fail "no farewell text at 73 s"
+    tm send-keys -t show q
     check_restored 0
     ;;
   signal-*)
