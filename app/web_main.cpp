@@ -18,7 +18,8 @@ int bad_address(const intro::UsageError& error) {
 }
 }  // namespace
 
-// Runs the whole show on the canvas; gives 0 at its end, 2 after a bad option, 1 after an error.
+// Runs the whole show on the canvas; gives 0 at its end, 2 after a bad option, 1 after an error or
+// when a show is already running.
 extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
   intro::Options options;
   try {

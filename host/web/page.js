@@ -17,6 +17,7 @@ function setState(state) {
 function tell(text, offerReplay) {
   page.message.textContent = text;
   page.again.hidden = !offerReplay;
+  page.again.disabled = !offerReplay;
   page.notice.hidden = false;
 }
 
@@ -53,10 +54,28 @@ function addressQuery() {
   }
 }
 
+// One show at a time. A show waiting for the browser's next frame has its stack saved by the
+// module, and a second one started then would corrupt it; the module refuses one, but the refused
+// call's promise takes over the running one's. So the page starts a show only when none runs, and
+// says so before it calls the module: a quick second Enter reaches the button before the browser
+// has noticed that it is hidden.
+let showing = false;
+
 async function play(module) {
+  if (showing) return;
+  showing = true;
+  page.again.disabled = true;
   page.notice.hidden = true;
   setState('playing');
-  const status = await module.ccall('play_show', 'number', ['string'], [addressQuery()], {async: true});
+  let status;
+  try {
+    status = await module.ccall('play_show', 'number', ['string'], [addressQuery()], {async: true});
+  } catch (error) {
+    // The module is not usable after it aborts, so no replay is offered.
+    window.introPage.problem('The show stopped: ' + error.message);
+    return;
+  }
+  showing = false;
   if (status === 0) {
     setState('ended');
     tell('The show has ended.', true);
@@ -71,6 +90,10 @@ function startPage() {
   });
   createIntro().then(module => {
     page.again.addEventListener('click', () => play(module));
+    // A held key's repeats would press the button again as soon as it is offered.
+    page.again.addEventListener('keydown', event => {
+      if (event.repeat) event.preventDefault();
+    });
     return play(module);
   }).catch(error => {
     window.introPage.problem('The show could not start: ' + error.message);

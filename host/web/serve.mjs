@@ -1,6 +1,9 @@
-// Serves a static folder on this machine only, and prints its address once it listens.
+// Serves a static folder on this machine only, and prints its address once it listens. SIGINT
+// (Ctrl+C) and SIGTERM stop it at once, connections and all, with the status 128 + the signal's
+// number.
 //   node serve.mjs FOLDER [PORT]     (PORT 0, or none given, takes a free port)
 import {createServer} from 'node:http';
+import {constants} from 'node:os';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 
@@ -50,6 +53,14 @@ const server = createServer(async (request, response) => {
   }
 });
 
+// Every open connection, so that stopping need not wait for the clients: server.close() alone
+// waits for a connection that has sent nothing or half a request, for minutes.
+const connections = new Set();
+server.on('connection', socket => {
+  connections.add(socket);
+  socket.on('close', () => connections.delete(socket));
+});
+
 server.on('error', error => {
   console.error(`serve: ${error.message}`);
   process.exit(1);
@@ -57,4 +68,10 @@ server.on('error', error => {
 server.listen(port, '127.0.0.1', () => {
   console.log(`Serving the show at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
 });
-for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => server.close(() => process.exit(0)));
+// A second signal finds no handler left and ends the process outright.
+function stop(signal) {
+  const status = 128 + constants.signals[signal];
+  server.close(() => process.exit(status));
+  for (const socket of connections) socket.destroy();
+}
+for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, stop);

@@ -1,11 +1,39 @@
 #include "host/web/web_host.h"
 
 #include "display/exit_status.h"
+#include "host/web/page_bridge.h"
 #include "host/web/web_presenter.h"
 
 namespace intro::web {
 
+namespace {
+
+// A show waiting for the browser's next frame has its stack saved by asyncify; a second show
+// started then would unwind over it and corrupt both. Only the first may run.
+class OneShowAtATime {
+ public:
+  OneShowAtATime() : admitted_(!running_) { running_ = true; }
+  ~OneShowAtATime() {
+    if (admitted_) running_ = false;
+  }
+  OneShowAtATime(const OneShowAtATime&) = delete;
+  OneShowAtATime& operator=(const OneShowAtATime&) = delete;
+
+  bool admitted() const { return admitted_; }
+
+ private:
+  static inline bool running_ = false;
+  bool admitted_;
+};
+
+}  // namespace
+
 int run_web_page(const HostSettings& settings) {
+  const OneShowAtATime guard;
+  if (!guard.admitted()) {
+    report_problem("A show is already running on this page; another cannot start inside it.");
+    return exit_failure;
+  }
   WebPresenter presenter(settings.live);
   run_show(presenter, settings.show);
   return exit_success;

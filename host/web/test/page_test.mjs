@@ -1,7 +1,8 @@
 // The page in a real browser: served on this machine, opened in headless chromium with the show's
 // speed and clock start in its address. Its screen during the title, credits and farewell pauses
 // must be the core's, pixel for pixel at the scaled positions; the show must end and offer a
-// replay, a bad address must be told, and the console must stay free of errors.
+// replay, a bad address must be told, and the console must stay free of errors. One show runs at a
+// time, however the replay is pressed and even when the module itself is asked for a second.
 //   node page_test.mjs SITE_FOLDER FRAME_AT_TOOL
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -18,8 +19,11 @@ const moments = [
   {name: 'farewell pause', at_s: -2.0},
 ];
 
+// The show at a hundred times its pace from just before midnight: it is over within a second.
+const fastQuery = 'speed=100&clock-start=23:59:59.99';
+
 // The core's screens at the moments, from the native build.
-function expectedScreens() {
+function expectedScreens(query, moments) {
   const json = JSON.parse(execFileSync(frameAt, [query, ...moments.map(m => String(m.at_s))], {maxBuffer: 1 << 26}));
   return {
     length_s: json.length_s,
@@ -47,6 +51,69 @@ function watchConsole(page) {
 }
 
 const showTime = page => page.evaluate(() => Number(document.body.dataset.showTime ?? -1));
+
+// Runs in the page before its scripts: keeps the module that the page creates as `testShows.module`
+// and counts the page's calls of play_show, started and still running, and the most at once.
+function watchShows() {
+  const shows = {started: 0, running: 0, mostAtOnce: 0, module: null};
+  window.testShows = shows;
+  let create;
+  Object.defineProperty(window, 'createIntro', {
+    configurable: true,
+    get: () => create,
+    set(original) {
+      create = (...args) => original(...args).then(module => {
+        shows.module = module;
+        const ccall = module.ccall;
+        module.ccall = (name, ...rest) => {
+          if (name !== 'play_show') return ccall(name, ...rest);
+          ++shows.started;
+          shows.mostAtOnce = Math.max(shows.mostAtOnce, ++shows.running);
+          return Promise.resolve(ccall(name, ...rest)).finally(() => --shows.running);
+        };
+        return module;
+      });
+    },
+  });
+}
+
+// Sends Enter key events to the page all at once, without waiting for each to be handled, as a
+// quick typist's reach a page: no frame comes between them, so neither does the browser's moving
+// of the focus off a button that has just been hidden. `events` are 'down', 'repeat' and 'up'.
+async function sendEnterAtOnce(page, events) {
+  const session = await page.context().newCDPSession(page);
+  const key = {key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13};
+  const message = event => event === 'up' ? {type: 'keyUp', ...key}
+                                          : {type: 'keyDown', ...key, text: '\r', autoRepeat: event === 'repeat'};
+  await Promise.all(events.map(event => session.send('Input.dispatchKeyEvent', message(event))));
+  await session.detach();
+}
+
+const countShowsAfresh = page => page.evaluate(() => {
+  testShows.started = 0;
+  testShows.mostAtOnce = testShows.running;
+});
+
+// The page's show ran to its end, and it was the only one: the page says that it has ended and its
+// clock reached the show's length.
+async function assertOneShowEnded(page, length_s, errors) {
+  const shows = () => page.evaluate(() => ({
+    state: document.body.dataset.state,
+    started: testShows.started,
+    running: testShows.running,
+    mostAtOnce: testShows.mostAtOnce,
+  }));
+  try {
+    await page.waitForFunction(() => document.body.dataset.state === 'ended' && testShows.running === 0, null,
+                               {timeout: 10_000});
+  } catch {
+    assert.fail(`the show did not end: ${JSON.stringify(await shows())}, errors ${JSON.stringify(errors)}`);
+  }
+  const {started, mostAtOnce} = await shows();
+  assert.deepEqual({started, mostAtOnce}, {started: 1, mostAtOnce: 1}, 'shows started, and the most running at once');
+  assert.match(await page.locator('#message').innerText(), /The show has ended/);
+  assert.ok(Math.abs((await showTime(page)) - length_s) < 0.01, 'the show ends at its full length');
+}
 
 // A screenshot taken while the page shows the frame's screen: the page's show time is inside the
 // frame's unchanged span both before and after it. A busy machine may miss the span; the show
@@ -89,7 +156,8 @@ function compareScreen(shot, box, frame) {
 }
 
 async function main() {
-  const expected = expectedScreens();
+  const expected = expectedScreens(query, moments);
+  const fastLength = expectedScreens(fastQuery, []).length_s;
   const server = await serveSite(site);
   const browser = await launchChromium();
   try {
@@ -128,6 +196,69 @@ async function main() {
 
     await check('the console shows no errors', async () => {
       assert.deepEqual(errors, []);
+    });
+
+    // Each case on a page of its own with the fast show. What the case does must leave one show
+    // that runs to its end, and a "Play again" after it that plays one more; no errors all along.
+    const checkOneShow = (name, act) => check(name, async () => {
+      const page = await browser.newPage({viewport});
+      try {
+        const errors = watchConsole(page);
+        await page.addInitScript(watchShows);
+        await page.goto(`${server.address}?${fastQuery}`);
+        await act(page);
+        await assertOneShowEnded(page, fastLength, errors);
+        await countShowsAfresh(page);
+        await page.locator('#again').click({timeout: 5_000});
+        await assertOneShowEnded(page, fastLength, errors);
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+    const firstShowEnded = async page => {
+      await page.waitForFunction(() => document.body.dataset.state === 'ended', null, {timeout: 30_000});
+      await countShowsAfresh(page);
+    };
+
+    await checkOneShow('Enter pressed twice quickly on "Play again" plays one show', async page => {
+      await firstShowEnded(page);
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
+      await sendEnterAtOnce(page, ['down', 'up', 'down', 'up']);
+    });
+
+    await checkOneShow('Enter held on "Play again" plays one show', async page => {
+      await firstShowEnded(page);
+      await page.locator('#again').focus();
+      await sendEnterAtOnce(page, ['down', 'repeat', 'repeat', 'repeat']);
+      await page.waitForFunction(() => document.body.dataset.state === 'ended', null, {timeout: 10_000});
+      // Repeats that reach the button once it is offered again, as in a browser that leaves the
+      // focus on it while it is hidden.
+      await page.locator('#again').focus();
+      await sendEnterAtOnce(page, ['repeat', 'repeat', 'repeat', 'up']);
+    });
+
+    await checkOneShow('the module refuses a second show while one runs, and the first goes on', async page => {
+      // Straight into the module, between two frames of the running show: the page's own input
+      // cannot do this any more.
+      const refusal = await page.evaluate(() => new Promise(resolve => {
+        const callInside = () => {
+          const {state} = document.body.dataset;
+          if (state === 'loading' || !('showTime' in document.body.dataset)) return requestAnimationFrame(callInside);
+          if (state !== 'playing') return resolve(`the show was ${state} before the call`);
+          const module = testShows.module;
+          const stack = module.stackSave();
+          const emptyQuery = module.stackAlloc(1);
+          module.HEAPU8[emptyQuery] = 0;
+          const status = module._play_show(emptyQuery);
+          module.stackRestore(stack);
+          resolve({status, told: document.getElementById('message').textContent});
+        };
+        callInside();
+      }));
+      assert.equal(refusal.status, 1, `the second call: ${JSON.stringify(refusal)}`);
+      assert.match(refusal.told, /already running/);
     });
 
     await check('an address with a bad option is told on the page', async () => {
