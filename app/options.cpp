@@ -44,12 +44,34 @@ std::string dashed(std::string_view name) {
 
 // A finite decimal number, one syntax everywhere: digits with an optional '-', fraction and
 // exponent ("8", "0.5", "-1", "1e3"); no spaces, no '+', no hexadecimal, no "inf" or "nan".
+bool is_decimal_number(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t first = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - first;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 double parse_number(std::string_view option, std::string_view value) {
-  double v = NAN;
-  const char* last = value.data() + value.size();
-  const auto [end, error] = std::from_chars(value.data(), last, v, std::chars_format::general);
-  if (value.empty() || error != std::errc() || end != last || !std::isfinite(v))
-    bad_value(option, value, "expected a number");
+  if (!is_decimal_number(value)) bad_value(option, value, "expected a number");
+  // strtod reads this syntax the same in every locale the program runs in (it sets none).
+  const std::string text(value);
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(v)) bad_value(option, value, "expected a number");
   return v;
 }
 
