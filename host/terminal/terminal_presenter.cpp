@@ -139,14 +139,28 @@ std::string TerminalPresenter::status_line() const {
   return control_.position_line();
 }
 
-// Writes the status line on the bottom row, cut to the terminal's width, when it changed.
-void TerminalPresenter::status_body(std::string& out) {
-  const std::string line = status_line();
+// The status line stands on the bottom row over whatever is there; the cells it covers are drawn
+// again once it goes.
+void TerminalPresenter::status_body(std::string& out, const std::string& line) {
   if (line == status_shown_) return;
   append_cursor_to(out, 0, grid_.cells.height - 1);
   out += "\x1b[0m\x1b[2K";
   out += line.substr(0, static_cast<std::size_t>(std::max(0, grid_.cells.width - 1)));
   status_shown_ = line;
+}
+
+// While the status line stands, the bottom row is its own: the cells under it wait.
+void TerminalPresenter::keep_bottom_row() {
+  const int bottom = grid_.cells.height - 1;
+  for (int column = 0; column < grid_.cells.width; ++column)
+    wanted_.set(column, bottom, shown_.at(column, bottom));
+}
+
+// Once it goes, the row is cleared and its cells drawn again.
+void TerminalPresenter::forget_bottom_row() {
+  const int bottom = grid_.cells.height - 1;
+  for (int column = 0; column < grid_.cells.width; ++column)
+    shown_.set(column, bottom, unknown_cell);
 }
 
 void TerminalPresenter::reset_screen(std::string& out) {
@@ -158,14 +172,12 @@ void TerminalPresenter::reset_screen(std::string& out) {
   status_shown_.clear();
 }
 
-// Above the bottom row, which is the status line's (an image would also leave the cursor on the
-// row below it, and on the last row that would scroll the screen).
+// An image leaves the cursor on the row below it; on the last row that would scroll the screen.
 Rect TerminalPresenter::picture_place() const {
-  return fit_picture({above_status_line(), grid_.cell_px});
-}
-
-Size TerminalPresenter::above_status_line() const {
-  return {grid_.cells.width, std::max(1, grid_.cells.height - 1)};
+  if (draws_symbols(choice_.picture)) return fit_picture(grid_);
+  TerminalGrid above_last_row = grid_;
+  above_last_row.cells.height = std::max(1, grid_.cells.height - 1);
+  return fit_picture(above_last_row);
 }
 
 void TerminalPresenter::picture_body(const Display& display, std::string& out) {
@@ -192,22 +204,28 @@ void TerminalPresenter::send_frame(const Display& display) {
   const bool leaving_picture = picture_shown_ && display.kind() != ScreenKind::graphics;
   // An image under text cells would stay; and symbols drawn for an old size are garbage.
   if (screen_lost_ || (leaving_picture && !draws_symbols(choice_.picture))) reset_screen(out);
+  const std::string status = status_line();
+  if (status.empty() && !status_shown_.empty()) {
+    status_body(out, status);
+    forget_bottom_row();
+  }
   wanted_ = CellGrid(grid_.cells.width, grid_.cells.height, blank_cell);
   if (display.kind() == ScreenKind::graphics) {
     picture_body(display, out);
   } else {
     picture_shown_ = false;
     if (display.kind() == ScreenKind::text)
-      paint_text_screen(display.text(), place_text_screen(above_status_line()),
-                        choice_.text_colours, wanted_);
+      paint_text_screen(display.text(), place_text_screen(grid_.cells), choice_.text_colours,
+                        wanted_);
   }
   if (display.kind() != ScreenKind::graphics || draws_symbols(choice_.picture)) {
+    if (!status.empty()) keep_bottom_row();
     out += grid_update(shown_, wanted_);
     std::swap(shown_, wanted_);
   }
   drawn_changes_ = display.changes();
   drawn_jumps_ = control_.jumps();
-  status_body(out);
+  if (!status.empty()) status_body(out, status);
   if (out.empty()) return;
   out += "\x1b[0m";
   session_.write_frame(out);

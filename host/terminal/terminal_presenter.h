@@ -18,8 +18,7 @@ namespace intro {
 // text screen as characters, centred. Sends only what changed since the last frame, each frame in
 // one write, at most 30 frames a second in symbols and 10 in images: an image is sent whole, and
 // tens of kilobytes a frame must still pass over SSH. The viewer's keys drive the time line (see
-// PlayControl); the bottom row is the status line, which shows the position after a key and
-// while paused.
+// PlayControl); the status line stands on the bottom row after a key and while paused.
 class TerminalPresenter final : public Presenter {
  public:
   static constexpr double max_symbol_frames_per_s = 30.0;
@@ -41,13 +40,14 @@ class TerminalPresenter final : public Presenter {
   void press(Key key, const Display& display);
   void say(std::string line, Clock::duration how_long);
   std::string status_line() const;
-  void status_body(std::string& out);
+  void status_body(std::string& out, const std::string& line);
+  void keep_bottom_row();
+  void forget_bottom_row();
   bool needs_frame(const Display& display) const;
   void send_frame(const Display& display);
   void reset_screen(std::string& out);
   void picture_body(const Display& display, std::string& out);
   Rect picture_place() const;
-  Size above_status_line() const;
 
   TerminalSession& session_;
   TerminalChoice choice_;
