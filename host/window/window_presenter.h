@@ -11,6 +11,7 @@
 #include "host/window/picture_scaler.h"
 #include "host/window/sdl_video.h"
 #include "host/window/stop_signals.h"
+#include "host/window/window_gone_watch.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -34,6 +35,7 @@ class WindowPresenter final : public Presenter {
   // when the first frame was presented.
   WindowPresenter(const HostSettings& settings, const StopSignals& signals,
                   bool report_first_frame);
+  ~WindowPresenter() override;
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
@@ -46,6 +48,7 @@ class WindowPresenter final : public Presenter {
   void handle_events();
   void handle(const SDL_Event& event);
   void stop_on_signal() const;
+  void stop_if_window_gone() const;
   bool wants_present(const Display& display) const;
   void present(const Display& display);
   bool fit_to_window();
@@ -62,7 +65,8 @@ class WindowPresenter final : public Presenter {
 
   const StopSignals& signals_;
   bool report_first_frame_;
-  SdlVideo video_;  // first made and last undone: the window and surfaces need it
+  WindowGoneWatch gone_watch_;  // first made and last undone: it must see SDL's X errors to the end
+  SdlVideo video_;              // the window and surfaces need it
   std::unique_ptr<SDL_Window, DestroyWindow> window_;
   std::unique_ptr<SDL_Surface, FreeSurface> picture_;  // the window's contents drawn, 0xAARRGGBB
   std::optional<PictureScaler> scaler_;
