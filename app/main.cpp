@@ -8,6 +8,7 @@
 #include "app/run_host.h"
 #include "display/exit_status.h"
 #include "display/run_time_error.h"
+#include "host/standard_output.h"
 
 namespace {
 constexpr const char* version_text = "intro 1.0.0\n";
@@ -15,6 +16,11 @@ constexpr const char* version_text = "intro 1.0.0\n";
 int usage_failure(const intro::UsageError& error) {
   std::fprintf(stderr, "intro: %s\nTry 'intro --help' for more information.\n", error.what());
   return intro::exit_usage;
+}
+
+int print(std::string_view text) {
+  intro::StandardOutput out("intro");
+  return out.write(text) && out.flush() ? intro::exit_success : intro::exit_failure;
 }
 }  // namespace
 
@@ -25,14 +31,8 @@ int main(int argc, char** argv) {
   } catch (const intro::UsageError& error) {
     return usage_failure(error);
   }
-  if (options.help) {
-    std::fputs(intro::usage_text().c_str(), stdout);
-    return intro::exit_success;
-  }
-  if (options.version) {
-    std::fputs(version_text, stdout);
-    return intro::exit_success;
-  }
+  if (options.help) return print(intro::usage_text());
+  if (options.version) return print(version_text);
   try {
     return intro::run_host(options);
   } catch (const intro::UsageError& error) {

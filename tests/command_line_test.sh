@@ -36,5 +36,16 @@ expect 2 '' "needs a value" --headless --clock-start
 expect 2 '' "invalid value '25:00:00'" --headless --clock-start 25:00:00
 expect 2 '' "unexpected argument 'now'" --headless now
 
+# What fails to reach standard output is an error too: here a full disk.
+for args in --headless --help --version; do
+  status=0
+  "$intro" "$args" >/dev/full 2>"$work/err" </dev/null || status=$?
+  want="intro: cannot write to standard output: No space left on device"
+  if [ "$status" -ne 1 ] || [ "$(cat "$work/err")" != "$want" ]; then
+    echo "FAIL: intro $args >/dev/full: exit $status, said '$(cat "$work/err")'; wanted 1, '$want'"
+    failures=$((failures + 1))
+  fi
+done
+
 [ "$failures" -eq 0 ] && echo "all command-line cases pass"
 exit "$failures"

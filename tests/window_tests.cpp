@@ -178,25 +178,38 @@ struct Stop {
   const char* name;
   void (*act)(XClient& client, Window window, pid_t intro);
   int exit_code;
+  std::vector<std::string> options = {};
 };
 
 const Stop stops[] = {
     {"close button", [](XClient& c, Window w, pid_t) { c.close(w); }, 0},
     {"Esc", [](XClient& c, Window w, pid_t) { c.press_key(w, XK_Escape); }, 0},
+    {"destroyed by another client", [](XClient& c, Window w, pid_t) { c.destroy(w); }, 0},
+    {"fullscreen, destroyed by another client",
+     [](XClient& c, Window w, pid_t) { c.destroy(w); },
+     0,
+     {"--fullscreen"}},
     {"SIGINT", [](XClient&, Window, pid_t p) { kill(p, SIGINT); }, 130},
     {"SIGTERM", [](XClient&, Window, pid_t p) { kill(p, SIGTERM); }, 143},
 };
 
+// On a bare X server first, then under a window manager, which frames the window and moves focus.
 TEST_F(WindowTest, ends_promptly_mid_show_with_the_exit_code_of_the_way_it_was_stopped) {
-  for (const Stop& stop : stops) {
-    SCOPED_TRACE(stop.name);
-    auto intro = start_intro({});
-    const auto window = wait_for_window(10s);
-    ASSERT_TRUE(window) << intro_stderr();
-    std::this_thread::sleep_for(300ms);  // into the title scene
-    stop.act(*client_, *window, intro->pid());
-    EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code));
-    EXPECT_FALSE(client_->visible_window("intro"));
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "under a window manager" : "on a bare X server");
+    if (managed) {
+      ASSERT_NO_FATAL_FAILURE(start_window_manager());
+    }
+    for (const Stop& stop : stops) {
+      SCOPED_TRACE(stop.name);
+      auto intro = start_intro(stop.options);
+      const auto window = wait_for_window(10s);
+      ASSERT_TRUE(window) << intro_stderr();
+      std::this_thread::sleep_for(300ms);  // into the title scene
+      stop.act(*client_, *window, intro->pid());
+      EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code)) << intro_stderr();
+      EXPECT_FALSE(client_->visible_window("intro"));
+    }
   }
 }
 

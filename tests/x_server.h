@@ -137,6 +137,12 @@ class XClient {
     XFlush(display_);
   }
 
+  // What `xdotool windowclose` does: destroy the window without asking its owner.
+  void destroy(Window window) {
+    XDestroyWindow(display_, window);
+    XFlush(display_);
+  }
+
   void press_key(Window window, KeySym key) {
     for (const int type : {KeyPress, KeyRelease}) {
       XEvent event{};

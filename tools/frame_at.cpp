@@ -6,6 +6,7 @@
 //
 // Writes one JSON object: the show's length and, for each moment, the span of show time in which
 // the screen shown then stayed unchanged, its size and its pixels as hex RGB.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,18 +20,25 @@
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
+#include "host/standard_output.h"
 #include "intro/show.h"
 
 namespace intro {
 namespace {
 
-double parse_moment(std::string_view text) {
+// The moment of a show of `length` that `text` names. Its range is checked while it is still
+// seconds, since turning a number beyond every count of cycles into one is undefined.
+Cycles moment_in_show(std::string_view text, Cycles length) {
   const std::string copy(text);
   char* end = nullptr;
   const double s = std::strtod(copy.c_str(), &end);
-  if (copy.empty() || end != copy.c_str() + copy.size())
+  if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(s))
     throw UsageError("bad moment '" + copy + "': expected seconds");
-  return s;
+  const auto outside = [&] { return UsageError("moment " + copy + " lies outside the show"); };
+  if (std::fabs(s) > seconds_of(length)) throw outside();
+  const Cycles at = s < 0 ? length + cycles_of_seconds(s) : cycles_of_seconds(s);
+  if (at < 0 || at >= length) throw outside();
+  return at;
 }
 
 std::string hex_rgb(const Frame& frame) {
@@ -55,10 +63,7 @@ std::string frames_json(std::string_view query, const std::vector<std::string_vi
   const Cycles length = displays_at(settings, {}).length;
   std::vector<Cycles> moments;
   for (const auto arg : moment_args) {
-    const double s = parse_moment(arg);
-    const Cycles at = s < 0 ? length + cycles_of_seconds(s) : cycles_of_seconds(s);
-    if (at < 0 || at >= length)
-      throw UsageError("moment " + std::string(arg) + " lies outside the show");
+    const Cycles at = moment_in_show(arg, length);
     if (!moments.empty() && at < moments.back())
       throw UsageError("the moments must come in the show's order");
     moments.push_back(at);
@@ -90,8 +95,8 @@ int main(int argc, char** argv) {
   try {
     const std::string json =
         intro::frames_json(argv[1], std::vector<std::string_view>(argv + 2, argv + argc));
-    std::fputs(json.c_str(), stdout);
-    return intro::exit_success;
+    intro::StandardOutput out("frame_at");
+    return out.write(json) && out.flush() ? intro::exit_success : intro::exit_failure;
   } catch (const intro::UsageError& error) {
     std::fprintf(stderr, "frame_at: %s\n", error.what());
     return intro::exit_usage;

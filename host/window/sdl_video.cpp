@@ -34,7 +34,7 @@ SdlVideo::SdlVideo() {
 }
 
 SdlVideo::~SdlVideo() {
-  SDL_Quit();
+  if (quit_) SDL_Quit();
 }
 
 }  // namespace intro

@@ -122,10 +122,20 @@ WindowPresenter::WindowPresenter(const HostSettings& settings, const TimeLine& t
   window_.reset(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) throw HostUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+  gone_watch_.watch(window_.get());
   if (!SDL_GetWindowSurface(window_.get()))
     throw HostUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());
   control_.pacer().set_interval(refresh_interval_of(window_.get()));
   present(Display{});  // the display as found: black
+}
+
+WindowPresenter::~WindowPresenter() {
+  // SDL cannot take down a window that another client destroyed: it would wait for the window's
+  // unmapping, which has come and gone. The process's exit ends SDL and its connections instead.
+  if (gone_watch_.gone()) {
+    (void)window_.release();
+    video_.leave_to_exit();
+  }
 }
 
 void WindowPresenter::show_until(const Display& display, Cycles until) {
@@ -146,6 +156,7 @@ void WindowPresenter::finish(const Display& display, Cycles at) {
 void WindowPresenter::wait_for_stretch(const Display& display) {
   for (;;) {
     stop_on_signal();
+    stop_if_window_gone();
     WallClock::time_point now = WallClock::now();
     if (now >= next_event_check_) {
       handle_events();
@@ -196,6 +207,9 @@ void WindowPresenter::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ShowStopped{exit_success};
       redraw_ = true;  // resized, exposed, restored: draw the picture again
+      break;
+    case SDL_SYSWMEVENT:
+      gone_watch_.notice(event);
       break;
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
@@ -273,6 +287,11 @@ Rect WindowPresenter::draw_overlay(SDL_Surface* window_surface) {
 
 void WindowPresenter::stop_on_signal() const {
   if (const int signal = signals_.received()) throw ShowStopped{exit_status_of_signal(signal)};
+}
+
+// Another client destroyed the window: the viewer's way of closing it, if a rough one.
+void WindowPresenter::stop_if_window_gone() const {
+  if (gone_watch_.gone()) throw ShowStopped{exit_success};
 }
 
 void WindowPresenter::toggle_fullscreen() {

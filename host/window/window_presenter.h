@@ -14,6 +14,7 @@
 #include "host/window/picture_scaler.h"
 #include "host/window/sdl_video.h"
 #include "host/window/stop_signals.h"
+#include "host/window/window_gone_watch.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -35,6 +36,7 @@ class WindowPresenter final : public Presenter {
   // Throws HostUnavailable when SDL cannot open a window.
   WindowPresenter(const HostSettings& settings, const TimeLine& time_line,
                   const StopSignals& signals, PresentReports reports);
+  ~WindowPresenter() override;
 
   PlayControl& control() { return control_; }
 
@@ -53,6 +55,7 @@ class WindowPresenter final : public Presenter {
   void refresh_overlay(WallClock::time_point now);
   Rect draw_overlay(SDL_Surface* window_surface);
   void stop_on_signal() const;
+  void stop_if_window_gone() const;
   bool wants_present(const Display& display) const;
   void present(const Display& display);
   bool fit_to_window();
@@ -70,7 +73,8 @@ class WindowPresenter final : public Presenter {
   const StopSignals& signals_;
   PresentReports reports_;
   int presents_noted_ = 0;
-  SdlVideo video_;  // first made and last undone: the window and surfaces need it
+  WindowGoneWatch gone_watch_;  // first made and last undone: it must see SDL's X errors to the end
+  SdlVideo video_;              // the window and surfaces need it
   std::unique_ptr<SDL_Window, DestroyWindow> window_;
   std::unique_ptr<SDL_Surface, FreeSurface> picture_;  // the window's contents drawn, 0xAARRGGBB
   std::optional<PictureScaler> scaler_;
