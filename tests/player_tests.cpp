@@ -153,6 +153,39 @@ TEST(Player, a_seek_shows_exactly_the_time_lines_screen_and_goes_on_from_there) 
   EXPECT_EQ(viewer.seen.back().position, line.next_change(stepped_from));
 }
 
+// A looping show starts again from its first moment after its end, until the viewer quits.
+TEST(Player, a_looping_show_starts_again_after_its_end) {
+  class Looper final : public Presenter {
+   public:
+    explicit Looper(PlayControl& control) : control_(control) {}
+    void show_until(const Display&, Cycles until) override {
+      control_.enter_stretch(until);
+      if (ends_seen == 1 && !restarted_at) restarted_at = control_.position();
+      if (ends_seen == 1) control_.act(PlayerAction::quit);
+    }
+    void finish(const Display&, Cycles at) override {
+      control_.enter_stretch(at);
+      ++ends_seen;
+    }
+    int ends_seen = 0;
+    std::optional<Cycles> restarted_at;
+
+   private:
+    PlayControl& control_;
+  };
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const TimeLine line(settings);
+  LiveSettings live;
+  live.loop = true;
+  live.start_at = cycles_of_seconds(70.0);
+  PlayControl control(live, line, 10ms, 1);
+  Looper looper(control);
+  EXPECT_THROW(play_show(looper, control, settings), ShowStopped);
+  EXPECT_EQ(looper.ends_seen, 1);
+  ASSERT_TRUE(looper.restarted_at);
+  EXPECT_LT(*looper.restarted_at, cycles_of_seconds(0.01)) << "again from the start";
+}
+
 TEST(Player, pausing_holds_the_position_and_speed_stays_within_its_range) {
   const TimeLine line(testing::show_starting_at("12:00:00"));
   LiveSettings live;
