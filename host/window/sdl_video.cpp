@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,27 @@ bool shows_on_a_desktop(const char* driver) {
   return !name.empty() && name != "offscreen" && name != "dummy";
 }
 
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The one video driver the environment names, or none when it names both or neither.
+const char* named_desktop() {
+  const bool wayland = named("WAYLAND_DISPLAY"), x11 = named("DISPLAY");
+  if (wayland == x11) return nullptr;
+  return wayland ? "wayland" : "x11";
+}
+
 }  // namespace
 
 SdlVideo::SdlVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals tells SIGINT from SIGTERM
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Only the desktop the environment names is tried: SDL would otherwise go on to Wayland when X
+  // fails, and libwayland prints its complaint of a missing XDG_RUNTIME_DIR on our stderr. A
+  // driver the user names (SDL_VIDEODRIVER) still wins, since the hint is only a default.
+  if (const char* driver = named_desktop()) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string message = std::string("cannot start SDL's video: ") + SDL_GetError();
     SDL_Quit();
