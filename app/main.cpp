@@ -6,12 +6,12 @@
 
 #include "app/options.h"
 #include "app/run_host.h"
+#include "app/version.h"
 #include "display/exit_status.h"
 #include "display/run_time_error.h"
 #include "host/standard_output.h"
 
 namespace {
-constexpr const char* version_text = "intro 1.0.0\n";
 
 int usage_failure(const intro::UsageError& error) {
   std::fprintf(stderr, "intro: %s\nTry 'intro --help' for more information.\n", error.what());
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     return usage_failure(error);
   }
   if (options.help) return print(intro::usage_text());
-  if (options.version) return print(version_text);
+  if (options.version) return print(intro::version_text());
   try {
     return intro::run_host(options);
   } catch (const intro::UsageError& error) {

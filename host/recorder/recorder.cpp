@@ -1,5 +1,8 @@
 #include "host/recorder/recorder.h"
 
+#include <gif_lib.h>
+#include <png.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -142,6 +145,11 @@ std::string write_player_screenshot(const Frame& frame, Cycles position) {
   OutputFile file(name);
   file.write_and_close(png_of(size, pixels));
   return name;
+}
+
+std::string recorder_libraries() {
+  return "giflib " + std::to_string(GIFLIB_MAJOR) + "." + std::to_string(GIFLIB_MINOR) + "." +
+         std::to_string(GIFLIB_RELEASE) + ", libpng " + png_get_libpng_ver(nullptr);
 }
 
 int run_recording(const HostSettings& settings) {

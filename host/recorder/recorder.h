@@ -29,6 +29,9 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
 // They give 0, or throw when the file cannot be written or the moment lies after the show.
 int run_recording(const HostSettings& settings);
 
+// The libraries the recordings are written with: "giflib 5.2.1, libpng 1.6.39".
+std::string recorder_libraries();
+
 // The screen a viewer sees at show time `position`, for a player's screenshot key: a PNG at the
 // default size (640 x 480) in the current folder, named intro-SS.ss.png by the show time; gives
 // the file's name. Throws OutputError when it cannot be written.

@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_host.h"
 
+#include <chafa.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -8,8 +9,16 @@
 #include "display/exit_status.h"
 #include "host/player/play_show.h"
 #include "host/terminal/terminal_presenter.h"
+#include "host/terminal/terminfo.h"
 
 namespace intro {
+
+std::string terminal_libraries() {
+  // libchafa names no version at run time; this is the one the program was built with.
+  return "libchafa " + std::to_string(CHAFA_MAJOR_VERSION) + "." +
+         std::to_string(CHAFA_MINOR_VERSION) + "." + std::to_string(CHAFA_MICRO_VERSION) + ", " +
+         terminfo_library();
+}
 
 int run_terminal(const HostSettings& settings) {
   const auto method = draw_method_named(settings.terminal.draw);

@@ -1,6 +1,7 @@
 #include "host/terminal/terminfo.h"
 
-// Last: the capability names it defines are macros.
+// Last: the capability names they define are macros.
+#include <curses.h>
 #include <term.h>
 
 namespace intro {
@@ -16,6 +17,10 @@ bool described_without_cursor_addressing(const std::string& term) {
   del_curterm(cur_term);
   set_curterm(before);
   return absent;
+}
+
+std::string terminfo_library() {
+  return curses_version();
 }
 
 }  // namespace intro

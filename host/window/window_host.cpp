@@ -1,6 +1,9 @@
 #include "host/window/window_host.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "display/exit_status.h"
 #include "host/player/play_show.h"
@@ -15,6 +18,13 @@ bool set_and_not_empty(const char* name) {
   return value && *value;
 }
 }  // namespace
+
+std::string window_libraries() {
+  SDL_version loaded{};
+  SDL_GetVersion(&loaded);
+  return "SDL " + std::to_string(loaded.major) + "." + std::to_string(loaded.minor) + "." +
+         std::to_string(loaded.patch);
+}
 
 int run_window(const HostSettings& settings) {
   // Without a desktop SDL would pick its invisible offscreen driver, and the show would run unseen.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "host/host_settings.h"
 
 namespace intro {
@@ -7,5 +9,8 @@ namespace intro {
 // when the viewer closes the window or presses Esc, 128 + the signal after SIGINT or SIGTERM.
 // Throws HostUnavailable, before the show starts, when no window can be opened.
 int run_window(const HostSettings& settings);
+
+// The libraries the window runs on, with the versions loaded: "SDL 2.26.5".
+std::string window_libraries();
 
 }  // namespace intro
