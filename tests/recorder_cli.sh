@@ -141,7 +141,7 @@ done
 # --- the progress bar, on a terminal only ---
 script -qec "'$intro' --record tty.gif ${clock[*]}" /dev/null >tty.txt || fail "--record on a terminal"
 grep -q "recording \[#*\] *[0-9.]* / [0-9.]* s" tty.txt || fail "no progress bar on a terminal: $(cat -v tty.txt)"
-grep -q "\[#\{40\}\]" tty.txt || fail "the progress bar does not reach its end: $(cat -v tty.txt)"
+grep -q "\[#\+\] " tty.txt || fail "the progress bar does not reach its end: $(cat -v tty.txt)"
 cmp -s tty.gif show.gif || fail "the recording made on a terminal differs"
 
 finish "all recorder command-line checks passed"

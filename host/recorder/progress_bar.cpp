@@ -1,5 +1,6 @@
 #include "host/recorder/progress_bar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,9 +9,21 @@
 namespace intro {
 
 namespace {
-constexpr int bar_width = 40;
+
 // Redraw after each half second of show time: often enough to move, rarely enough to cost nothing.
 constexpr Cycles redraw_every = timer_hz / 2;
+constexpr int usual_columns = 80;
+constexpr int narrowest_bar = 10;
+// Back to the line's start and erase it, so that what follows stands alone on it.
+constexpr const char* clear_line = "\r\x1b[K";
+
+// The terminal's width now, asked anew each time, so that a resize (SIGWINCH) is followed.
+int stderr_columns() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return usual_columns;
+}
+
 }  // namespace
 
 bool ProgressBar::wanted() {
@@ -21,17 +34,29 @@ ProgressBar::ProgressBar(Presenter& inner, Cycles length)
     : inner_(inner), length_(std::max<Cycles>(length, 1)) {}
 
 ProgressBar::~ProgressBar() {
-  if (line_open_) std::fputc('\n', stderr);
+  if (line_open_) std::fputs(clear_line, stderr);
 }
 
 void ProgressBar::draw(Cycles at) {
   drawn_at_ = at;
   line_open_ = true;
-  const auto filled = static_cast<int>(std::min<Cycles>(at, length_) * bar_width / length_);
-  const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                          std::string(static_cast<std::size_t>(bar_width - filled), '.');
-  std::fprintf(stderr, "\rintro: recording [%s] %5.1f / %.1f s of show time", bar.c_str(),
-               seconds_of(at), seconds_of(length_));
+  char figures[64];
+  std::snprintf(figures, sizeof figures, " %.1f / %.1f s", seconds_of(std::min(at, length_)),
+                seconds_of(length_));
+  const std::string label = "intro: recording ";
+  // One line whatever the width: the bar takes what the words leave, less the last column, which
+  // would wrap some terminals; in a terminal too narrow even for them, the words alone, cut.
+  const int columns = stderr_columns() - 1;
+  const int bar_width = columns - static_cast<int>(label.size() + 2 + std::string(figures).size());
+  std::string line = label;
+  if (bar_width >= narrowest_bar) {
+    const auto filled = static_cast<int>(std::min<Cycles>(at, length_) * bar_width / length_);
+    line += '[' + std::string(static_cast<std::size_t>(filled), '#') +
+            std::string(static_cast<std::size_t>(bar_width - filled), '.') + ']';
+  }
+  line += figures;
+  line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(columns, 0))));
+  std::fprintf(stderr, "%s%s", clear_line, line.c_str());
   std::fflush(stderr);
 }
 
@@ -43,8 +68,6 @@ void ProgressBar::show_until(const Display& display, Cycles until) {
 void ProgressBar::finish(const Display& display, Cycles at) {
   inner_.finish(display, at);
   draw(at);
-  std::fputc('\n', stderr);
-  line_open_ = false;
 }
 
 }  // namespace intro

@@ -5,13 +5,13 @@
 
 namespace intro {
 
-// Passes the show on to `inner` and draws on standard error how much of it has been recorded,
-// when standard error is a terminal; does nothing else.
+// Passes the show on to `inner` and draws on standard error how much of it has been recorded, on
+// one line redrawn in place and fitted to the terminal's width; used only when standard error is
+// a terminal. The line is erased when the bar goes, for what follows to stand alone.
 class ProgressBar final : public Presenter {
  public:
   // `length`: the show's length, for the bar's scale.
   ProgressBar(Presenter& inner, Cycles length);
-  // Ends the bar's line, so that a message after a stopped show starts on a line of its own.
   ~ProgressBar() override;
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -153,10 +154,19 @@ std::string recorder_libraries() {
 }
 
 int run_recording(const HostSettings& settings) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool progress = ProgressBar::wanted();
   OutputFile file(settings.output.path);
-  file.write_and_close(gif_of_show(settings.show, picture_size_of(settings.output),
-                                   {settings.output.from, settings.output.to},
-                                   ProgressBar::wanted()));
+  const std::vector<std::uint8_t> gif =
+      gif_of_show(settings.show, picture_size_of(settings.output),
+                  {settings.output.from, settings.output.to}, progress);
+  file.write_and_close(gif);
+  if (progress) {
+    const double taken_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "intro: wrote %s: %zu bytes in %.2f s\n", settings.output.path.c_str(),
+                 gif.size(), taken_s);
+  }
   return exit_success;
 }
 
