@@ -153,7 +153,7 @@ const std::vector<OptionEntry>& option_table() {
        everywhere},
       {"to", "SECONDS", "a recording ends at this show time (after --start-at)",
        [](Options& o, std::string_view v) { o.to_s = parse_seconds("to", v); }},
-      {"paused", "", "a live host opens paused (at --start-at; Space plays)",
+      {"paused", "", "a live host opens paused where it starts (Space plays)",
        [](Options& o, std::string_view) { o.paused = true; }, everywhere},
       {"loop", "", "a live host starts the show again after its end, until quit",
        [](Options& o, std::string_view) { o.loop = true; }, everywhere},
@@ -206,8 +206,15 @@ std::string percent_decoded(std::string_view text) {
 }
 
 // The page's short names for the player's options, as a link to a moment writes them.
+struct PageAlias {
+  std::string_view alias, name;
+};
+constexpr PageAlias page_aliases[] = {{"t", "start-at"}};
+
 std::string page_alias_of(std::string name) {
-  return name == "t" ? "start-at" : name;
+  for (const PageAlias& a : page_aliases)
+    if (name == a.alias) return std::string(a.name);
+  return name;
 }
 
 // Why the page refuses an option of the program's command line.
@@ -279,6 +286,21 @@ void check_combination(const Options& o) {
         "--raw and --scale set the size of a --record or --screenshot, which is missing");
 }
 
+// The value's name after `separator` (" N", "=N"), or nothing for a flag.
+std::string with_value(std::string_view separator, const OptionEntry& entry) {
+  if (entry.value_name.empty()) return "";
+  return std::string(separator) + std::string(entry.value_name);
+}
+
+// One line of a help text: the option as it is written, then what it does.
+void append_option_line(std::string& text, const std::string& option, std::string_view help) {
+  std::string left = "  " + option;
+  left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+  text += left;
+  text += help;
+  text += '\n';
+}
+
 }  // namespace
 
 Cycles parse_time_of_day(std::string_view text) {
@@ -348,19 +370,28 @@ std::string usage_text() {
       "usage: intro [OPTION]...\n"
       "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a\n"
       "farewell on a 40 x 25 text screen.\n\nOptions:\n";
-  for (const auto& entry : option_table()) {
-    std::string left = "  " + dashed(entry.name);
-    if (!entry.value_name.empty()) left += " " + std::string(entry.value_name);
-    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-    text += left;
-    text += entry.help;
-    text += '\n';
-  }
+  for (const auto& entry : option_table())
+    append_option_line(text, dashed(entry.name) + with_value(" ", entry), entry.help);
   text +=
       "\nExit status: 0 at the end of the show or when the window is closed, 1 after a run-time "
       "error or\n"
       "when the show cannot be shown, 2 after a bad option, 130 after Ctrl+C (SIGINT), 143 after "
       "SIGTERM.\n";
+  return text;
+}
+
+std::string page_usage_text() {
+  std::string text =
+      "The address takes these options as name=value pairs, e.g. ?speed=8&clock-start=12:00:00\n"
+      "(the others are options of the program's command line).\n\n";
+  for (const auto& entry : option_table()) {
+    if (entry.reach != everywhere) continue;
+    std::string written = std::string(entry.name) + with_value("=", entry);
+    for (const PageAlias& a : page_aliases)
+      if (a.name == entry.name)
+        written = std::string(a.alias) + with_value("=", entry) + ", " + written;
+    append_option_line(text, written, entry.help);
+  }
   return text;
 }
 

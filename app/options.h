@@ -62,5 +62,7 @@ Cycles parse_time_of_day(std::string_view text);
 
 // The --help text.
 std::string usage_text();
+// The page's help: only the options its address takes, as name=value pairs.
+std::string page_usage_text();
 
 }  // namespace intro

@@ -18,8 +18,8 @@ int bad_address(const intro::UsageError& error) {
 }
 }  // namespace
 
-// Runs the whole show on the canvas; gives 0 at its end, 2 after a bad option, 1 after an error or
-// when a show is already running.
+// Plays the show on the canvas; gives 0 at its end or when the viewer quits, 2 after a bad option,
+// 1 after an error or when a show is already running.
 extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
   intro::Options options;
   try {
@@ -28,11 +28,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
     return bad_address(error);
   }
   if (options.help || options.version) {
-    // The program's own help; the page takes the same options as name=value pairs in its address.
-    intro::web::report_problem(("The address takes these options as name=value pairs, e.g. "
-                                "?speed=8&clock-start=12:00:00\n\n" +
-                                intro::usage_text())
-                                   .c_str());
+    intro::web::report_problem(intro::page_usage_text().c_str());
     return intro::exit_usage;
   }
   intro::HostSettings settings;

@@ -273,5 +273,17 @@ TEST(Options, help_lists_every_option) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
+// The page's help names what its address takes, as it is written there, and nothing else.
+TEST(Options, the_pages_help_lists_only_the_options_of_its_address) {
+  const std::string help = page_usage_text();
+  for (const char* line : {"  speed=N ", "  pace=US ", "  clock-start=HH:MM:SS[.cc] ",
+                           "  t=SECONDS, start-at=SECONDS ", "  paused ", "  loop ", "  help "})
+    EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
+  for (const char* name : {"host", "headless", "terminal-draw", "fullscreen", "record",
+                           "screenshot", "at", "to", "scale", "raw"})
+    EXPECT_EQ(help.find(std::string("\n  ") + name), std::string::npos) << name;
+  EXPECT_EQ(help.find("--"), std::string::npos) << "the command line's spelling";
+}
+
 }  // namespace
 }  // namespace intro

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -70,6 +71,32 @@ TEST(TimeLine, knows_the_length_the_scenes_and_the_screen_changes) {
   EXPECT_LE(line.previous_change(credits), cycles_of_seconds(0.3));
   EXPECT_EQ(line.next_change(line.length()), line.length());
   EXPECT_EQ(line.previous_change(0), 0);
+}
+
+// A link to a moment opens on the screen shown at it, and says so in as few decimals as it can.
+TEST(TimeLine, a_link_to_a_moment_names_its_screen_state_in_few_decimals) {
+  const TimeLine line(testing::show_starting_at("12:00:00"));
+  const Cycles credits = line.next_change(cycles_of_seconds(3.0));
+  EXPECT_EQ(line.state_start(credits), credits);
+  EXPECT_EQ(line.state_start(credits - 1), line.previous_change(credits));
+  struct Case {
+    const char* what;
+    Cycles t;
+    int decimals;  // at most
+  };
+  for (const Case c : {Case{"the title's pause", cycles_of_seconds(3.0), 2},
+                       Case{"the first cycle of a screen state", credits, 7},
+                       Case{"the cycle after it", credits + 1, 7},
+                       Case{"the countdown", cycles_of_seconds(40.5) + 17, 7},
+                       Case{"the start", 0, 2}, Case{"the end", line.length(), 7}}) {
+    const double s = line.link_seconds(c.t);
+    const Cycles back = cycles_of_seconds(s);
+    EXPECT_EQ(line.state_start(back), line.state_start(c.t)) << c.what << ": " << s;
+    EXPECT_LE(back, line.length()) << c.what;
+    const double scaled = s * std::pow(10.0, c.decimals);
+    EXPECT_NEAR(scaled, std::round(scaled), 1e-3) << c.what << ": " << s;
+  }
+  EXPECT_EQ(line.link_seconds(cycles_of_seconds(3.0)), 3.0);
 }
 
 // A live host in a test: no wall clock to wait for, and a script of what the viewer does when
@@ -184,6 +211,40 @@ TEST(Player, a_looping_show_starts_again_after_its_end) {
   EXPECT_EQ(looper.ends_seen, 1);
   ASSERT_TRUE(looper.restarted_at);
   EXPECT_LT(*looper.restarted_at, cycles_of_seconds(0.01)) << "again from the start";
+}
+
+// The scrubber's seek: exactly the moment asked for, held within the show, paused as before.
+TEST(Player, seek_to_lands_exactly_on_the_moment_within_the_show) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const TimeLine line(settings);
+  struct Case {
+    Cycles to, lands;
+  };
+  const Cycles inside = cycles_of_seconds(30.123);
+  for (const Case c :
+       {Case{inside, inside}, Case{-timer_hz, 0}, Case{line.length() + timer_hz, line.length()}}) {
+    SCOPED_TRACE(seconds_of(c.to));
+    LiveSettings live;
+    live.start_at = cycles_of_seconds(10.0);
+    live.paused = true;
+    PlayControl control(live, line, 10ms, 1);
+    ScriptedViewer viewer(control, {{0, [&](PlayControl& p) { p.seek_to(c.to); }},
+                                    {0, [](PlayControl& p) { p.act(PlayerAction::quit); }}});
+    try {
+      play_show(viewer, control, settings);
+    } catch (const ShowStopped&) {
+    }
+    EXPECT_TRUE(control.paused());
+    EXPECT_EQ(control.position(), c.lands);
+    if (c.lands == line.length()) continue;  // the end shows nothing more
+    ASSERT_FALSE(viewer.seen.empty());
+    EXPECT_EQ(viewer.seen.back().position, c.lands);
+    const Display truth = displays_at(settings, {c.lands}).displays.at(0);
+    ASSERT_EQ(viewer.seen.back().display.kind(), truth.kind());
+    if (truth.kind() == ScreenKind::graphics) {
+      EXPECT_EQ(viewer.seen.back().display.graphics(), truth.graphics());
+    }
+  }
 }
 
 TEST(Player, pausing_holds_the_position_and_speed_stays_within_its_range) {

@@ -58,7 +58,7 @@ void PlayControl::pause_at(Cycles at) {
   paused_at_ = at;
 }
 
-void PlayControl::seek(Cycles to) {
+void PlayControl::seek_to(Cycles to) {
   throw SeekTo{std::clamp<Cycles>(to, 0, time_line_.length())};
 }
 
@@ -75,17 +75,17 @@ void PlayControl::act(PlayerAction action) {
       }
       return;
     case PlayerAction::seek_back:
-      seek(now - step);
+      seek_to(now - step);
     case PlayerAction::seek_on:
-      seek(now + step);
+      seek_to(now + step);
     case PlayerAction::step_back:
       pause_at(now);
-      seek(time_line_.previous_change(now));
+      seek_to(time_line_.previous_change(now));
     case PlayerAction::step_on:
       pause_at(now);
-      seek(time_line_.next_change(now));
+      seek_to(time_line_.next_change(now));
     case PlayerAction::to_start:
-      seek(0);
+      seek_to(0);
     case PlayerAction::slower:
     case PlayerAction::faster:
       speed_ = std::clamp(action == PlayerAction::faster ? speed_ * 2 : speed_ / 2, slowest_speed,

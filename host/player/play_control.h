@@ -59,13 +59,14 @@ class PlayControl {
   // Does what the viewer asked: seeks and steps throw SeekTo, quitting throws ShowStopped; the
   // others change the state here. The host itself does the screenshot, fullscreen and the list.
   void act(PlayerAction action);
+  // Goes to show time `to`, held within the show (a scrubber's position): throws SeekTo.
+  [[noreturn]] void seek_to(Cycles to);
 
   // The position line: "0:03.50 / 1:16.07  title  paused  speed 2  loop".
   std::string position_line() const;
 
  private:
   void pause_at(Cycles at);
-  [[noreturn]] void seek(Cycles to);
 
   const TimeLine& time_line_;
   LivePacer pacer_;

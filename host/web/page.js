@@ -1,17 +1,50 @@
 // The page around the show: it paints what the show sends, runs the show with the options of the
-// page's address, and says when the show has ended or could not run.
+// page's address, hands the viewer's keys and controls to the show as commands, shows where the
+// show stands, and says when the show has ended or could not run.
 'use strict';
 
+const byId = id => document.getElementById(id);
 const page = {
-  canvas: document.getElementById('screen'),
-  notice: document.getElementById('notice'),
-  message: document.getElementById('message'),
-  again: document.getElementById('again'),
+  stage: byId('stage'),
+  canvas: byId('screen'),
+  notice: byId('notice'),
+  message: byId('message'),
+  again: byId('again'),
+  play: byId('play'),
+  scrubber: byId('scrubber'),
+  marks: byId('marks'),
+  time: byId('time'),
+  slower: byId('slower'),
+  speed: byId('speed'),
+  faster: byId('faster'),
+  loop: byId('loop'),
+  fullscreen: byId('fullscreen'),
+  copyLink: byId('copy-link'),
+  status: byId('status'),
+  statusText: byId('status-text'),
+  link: byId('link'),
+  keys: byId('keys'),
+  keyList: byId('key-list'),
+  spoken: byId('spoken'),
   image: null,
 };
 
+// The show's time line, the keys it takes and where it stands, as the module last told them.
+const show = {length: 0, scenes: [], keys: new Set(), state: null};
+
+// The intro's own names for what a screen reader is told: the countdown runs to the farewell.
+const countdownScene = 'logo and countdown';
+const farewellScene = 'farewell';
+const countdownSeconds = 60;
+// Where a page opens for a viewer who asked for less motion: the title's pause, held.
+const reducedMotionStart = 't=3&paused';
+
 function setState(state) {
   document.body.dataset.state = state;
+}
+
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
 }
 
 function tell(text, offerReplay) {
@@ -19,6 +52,76 @@ function tell(text, offerReplay) {
   page.again.hidden = !offerReplay;
   page.again.disabled = !offerReplay;
   page.notice.hidden = false;
+}
+
+// For a screen reader, through the live region.
+function say(text) {
+  page.spoken.textContent = text;
+}
+
+let statusTimer = 0;
+function flash(text, link) {
+  setText(page.statusText, text);
+  page.link.hidden = link === undefined;
+  if (link !== undefined) page.link.value = link;
+  page.status.hidden = false;
+  clearTimeout(statusTimer);
+  statusTimer = setTimeout(() => { page.status.hidden = true; }, link === undefined ? 3000 : 15000);
+}
+
+// "1:16.07": minutes, then seconds to the hundredth, as the other hosts' position line writes it.
+function clock(seconds) {
+  const hundredths = Math.floor(Math.max(0, seconds) * 100);
+  const two = n => String(n).padStart(2, '0');
+  return `${Math.floor(hundredths / 6000)}:${two(Math.floor(hundredths / 100) % 60)}.${two(hundredths % 100)}`;
+}
+
+function speedText(speed) {
+  return speed < 1 && Number.isInteger(1 / speed) ? `1/${1 / speed}×` : `${speed}×`;
+}
+
+// What the viewer asks of the show, in order; the module takes them one by one while it plays
+// (host/web/web_presenter.cpp) and, while paused, waits for the next.
+const commands = {
+  queue: [],
+  wake: null,
+  push(command) {
+    if (!showing) return;
+    const last = this.queue.at(-1);
+    // A scrubber dragged faster than the show lands: only the latest place matters.
+    if ('seek' in command && last && 'seek' in last) this.queue[this.queue.length - 1] = command;
+    else this.queue.push(command);
+    if (this.wake) this.wake();
+    this.wake = null;
+  },
+  take() {
+    return this.queue.shift();
+  },
+  arrival() {
+    if (this.queue.length) return Promise.resolve();
+    return new Promise(resolve => { this.wake = resolve; });
+  },
+  clear() {
+    this.queue.length = 0;
+  },
+};
+
+// What the screen reader is told as the show moves: each scene, the countdown's seconds at most
+// once a second, and the farewell's lines (from the text screen, see text()).
+const told = {scene: null, secondsLeft: null, secondsAt: -Infinity};
+function tellProgress(state) {
+  if (state.scene !== told.scene) {
+    told.scene = state.scene;
+    if (state.scene !== farewellScene) say(state.scene === 'end' ? 'The end of the show' : `Scene: ${state.scene}`);
+  }
+  const farewell = show.scenes.find(scene => scene.name === farewellScene);
+  if (state.scene !== countdownScene || !farewell) return;
+  const left = Math.floor(farewell.at - state.position);
+  const now = performance.now();
+  if (left >= countdownSeconds || left === told.secondsLeft || now - told.secondsAt < 1000) return;
+  told.secondsLeft = left;
+  told.secondsAt = now;
+  say(left === 1 ? '1 second left' : `${left} seconds left`);
 }
 
 // Called by the show (host/web/page_bridge.cpp).
@@ -35,8 +138,74 @@ window.introPage = {
     if (!('firstFrameMs' in document.body.dataset))
       document.body.dataset.firstFrameMs = performance.now().toFixed(1);
   },
-  showTime(seconds) {
-    document.body.dataset.showTime = seconds.toFixed(3);
+  // The time line comes first in every show, then its scenes and keys.
+  length(seconds) {
+    if (!('playerReadyMs' in document.body.dataset))
+      document.body.dataset.playerReadyMs = performance.now().toFixed(1);
+    show.length = seconds;
+    show.scenes = [];
+    show.keys.clear();
+    page.scrubber.max = seconds;
+    page.marks.replaceChildren();
+    page.keyList.replaceChildren();
+  },
+  scene(name, at) {
+    show.scenes.push({name, at});
+    const mark = document.createElement('span');
+    mark.style.left = `${(100 * at) / show.length}%`;
+    mark.title = name;
+    page.marks.append(mark);
+  },
+  key(name, label, help) {
+    show.keys.add(name);
+    const row = page.keyList.insertRow();
+    row.insertCell().textContent = label;
+    row.insertCell().textContent = help;
+  },
+  state(state) {
+    const changed = !show.state || show.state.paused !== state.paused;
+    show.state = state;
+    const body = document.body.dataset;
+    body.showTime = state.position.toFixed(3);
+    body.paused = state.paused;
+    setText(page.time, `${clock(state.position)} / ${clock(show.length)}`);
+    if (!scrubbing) page.scrubber.value = state.position;
+    page.scrubber.setAttribute('aria-valuetext', `${clock(state.position)}, ${state.scene}`);
+    setText(page.play, state.paused ? 'Play' : 'Pause');
+    page.play.setAttribute('aria-label', page.play.textContent);
+    setText(page.speed, speedText(state.speed));
+    page.loop.setAttribute('aria-pressed', state.loop);
+    if (changed) wakeBar();
+    tellProgress(state);
+  },
+  text(lines) {
+    if (lines) say(lines);
+    page.canvas.setAttribute('aria-label', lines ? `the show: ${lines}` : 'the show');
+  },
+  takeCommand() {
+    return commands.take();
+  },
+  commandArrives() {
+    return commands.arrival();
+  },
+  saveScreenshot(seconds) {
+    const name = `intro-${seconds.toFixed(2).padStart(5, '0')}.png`;
+    page.canvas.toBlob(blob => {
+      if (!blob) return flash('The screen could not be saved');
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+      flash(`Saved ${name}`);
+    }, 'image/png');
+  },
+  toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (page.stage.requestFullscreen) page.stage.requestFullscreen().catch(() => {});
+  },
+  showKeys() {
+    page.keys.hidden = !page.keys.hidden;
   },
   problem(text) {
     setState('problem');
@@ -44,14 +213,76 @@ window.introPage = {
   },
 };
 
-// The address's query with its escapes undone ("clock-start=12%3A00%3A00" reads as typed).
-function addressQuery() {
-  const query = location.search.replace(/\+/g, ' ');
+// The address's name=value pairs as they stand, escapes and all: the module undoes them itself,
+// and undoing them here first would split a value holding "%26". Names are undone only to be
+// recognised.
+function addressPairs() {
+  return location.search.slice(1).split('&').filter(text => text).map(text => {
+    const name = text.split('=')[0];
+    try {
+      return {text, name: decodeURIComponent(name)};
+    } catch {
+      return {text, name};
+    }
+  });
+}
+const momentNames = ['t', 'start-at'];
+const joinPairs = pairs => pairs.map(pair => pair.text).join('&');
+
+const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
+
+function firstQuery() {
+  const pairs = addressPairs();
+  if (reducedMotion && !pairs.some(pair => momentNames.includes(pair.name))) pairs.push({text: reducedMotionStart});
+  return joinPairs(pairs);
+}
+
+// "Play again" plays from the start, whatever moment the address opened at.
+function againQuery() {
+  return joinPairs(addressPairs().filter(pair => !momentNames.includes(pair.name) && pair.name !== 'paused'));
+}
+
+// The page's address for the moment on the screen, with the address's other options.
+function momentLink() {
+  const t = show.state ? show.state.link : 0;
+  const others = addressPairs().filter(pair => !momentNames.includes(pair.name));
+  return `${location.origin}${location.pathname}?${joinPairs([{text: `t=${t}`}, ...others])}`;
+}
+
+async function copyMomentLink() {
+  const link = momentLink();
+  document.body.dataset.link = link;
   try {
-    return decodeURIComponent(query);
-  } catch (error) {
-    return query;
+    await navigator.clipboard.writeText(link);
+    flash('Link copied: ', link);
+  } catch {
+    flash('Copy this link: ', link);
+    page.link.select();
   }
+}
+
+// The bar fades while the show plays untouched, and comes back on a touch, a key or a pause.
+let idleTimer = 0;
+function wakeBar() {
+  delete document.body.dataset.idle;
+  clearTimeout(idleTimer);
+  idleTimer = setTimeout(() => {
+    if (showing && show.state && !show.state.paused) document.body.dataset.idle = '';
+  }, 3000);
+}
+
+let scrubbing = false;
+let lastSeek = null;
+function seekToScrubber(event) {
+  const seconds = Number(page.scrubber.value);
+  // A change after the input events of the same move asks for nothing new.
+  if (event.type === 'change' && seconds === lastSeek) return;
+  lastSeek = seconds;
+  commands.push({seek: seconds});
+}
+
+function enableControls(on) {
+  for (const control of [page.play, page.scrubber, page.slower, page.faster, page.loop]) control.disabled = !on;
 }
 
 // One show at a time. A show waiting for the browser's next frame has its stack saved by the
@@ -61,40 +292,76 @@ function addressQuery() {
 // has noticed that it is hidden.
 let showing = false;
 
-async function play(module) {
+async function play(module, query) {
   if (showing) return;
   showing = true;
+  commands.clear();
   page.again.disabled = true;
   page.notice.hidden = true;
+  page.keys.hidden = true;
+  show.state = null;
+  told.scene = null;
   setState('playing');
+  enableControls(true);
+  wakeBar();
   let status;
   try {
-    status = await module.ccall('play_show', 'number', ['string'], [addressQuery()], {async: true});
+    status = await module.ccall('play_show', 'number', ['string'], [query], {async: true});
   } catch (error) {
     // The module is not usable after it aborts, so no replay is offered.
     window.introPage.problem('The show stopped: ' + error.message);
     return;
   }
   showing = false;
+  commands.clear();
+  enableControls(false);
+  wakeBar();
   if (status === 0) {
     setState('ended');
     tell('The show has ended.', true);
+    say('The show has ended.');
   }
 }
 
-function startPage() {
-  document.getElementById('fullscreen').addEventListener('click', () => {
-    const stage = document.getElementById('stage');
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+function listen() {
+  // The keys the show takes, wherever the focus is; the browser keeps its own shortcuts.
+  document.addEventListener('keydown', event => {
+    // A held key's repeats would press a button again and again, "Play again" as soon as it is offered.
+    if (event.key === 'Enter' && event.repeat && event.target instanceof HTMLButtonElement) event.preventDefault();
+    if (event.ctrlKey || event.altKey || event.metaKey || !showing || !show.keys.has(event.key)) return;
+    event.preventDefault();
+    commands.push({key: event.key});
   });
+  // Some browsers press a focused button when Space is released, even when its press was taken.
+  document.addEventListener('keyup', event => {
+    if (showing && show.keys.has(event.key)) event.preventDefault();
+  });
+  const pressKey = key => () => commands.push({key});
+  page.play.addEventListener('click', pressKey(' '));
+  page.slower.addEventListener('click', pressKey('['));
+  page.faster.addEventListener('click', pressKey(']'));
+  page.loop.addEventListener('click', pressKey('l'));
+  page.fullscreen.addEventListener('click', () => window.introPage.toggleFullscreen());
+  page.copyLink.addEventListener('click', copyMomentLink);
+  page.scrubber.addEventListener('pointerdown', () => { scrubbing = true; });
+  window.addEventListener('pointerup', () => { scrubbing = false; });
+  page.scrubber.addEventListener('input', seekToScrubber);
+  page.scrubber.addEventListener('change', seekToScrubber);
+  page.keys.addEventListener('click', () => { page.keys.hidden = true; });
+  for (const type of ['pointermove', 'pointerdown', 'keydown']) document.addEventListener(type, wakeBar);
+  // A browser may drop a hidden page's canvas; the picture kept here goes back on it.
+  page.canvas.addEventListener('contextrestored', () => {
+    if (page.image) page.canvas.getContext('2d').putImageData(page.image, 0, 0);
+  });
+}
+
+function startPage() {
+  listen();
   createIntro().then(module => {
-    page.again.addEventListener('click', () => play(module));
-    // A held key's repeats would press the button again as soon as it is offered.
-    page.again.addEventListener('keydown', event => {
-      if (event.repeat) event.preventDefault();
-    });
-    return play(module);
+    page.again.addEventListener('click', () => play(module, againQuery()));
+    const first = play(module, firstQuery());
+    if (reducedMotion) page.play.focus();
+    return first;
   }).catch(error => {
     window.introPage.problem('The show could not start: ' + error.message);
   });

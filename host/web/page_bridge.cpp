@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
+
 // The page's script defines `introPage` (page.js) before the module starts. The bodies are
 // JavaScript, which the C++ formatter would break.
 // clang-format off
@@ -14,12 +16,56 @@ EM_ASYNC_JS(void, js_await_animation_frame, (), {
   await new Promise(resolve => requestAnimationFrame(resolve));
 });
 
-EM_JS(void, js_report_show_time, (double seconds), { introPage.showTime(seconds); });
+EM_ASYNC_JS(void, js_await_command, (), { await introPage.commandArrives(); });
+
+// 0: none; 1: a key, its name in `key`; 2: a seek to `*seconds`.
+EM_JS(int, js_take_command, (char* key, int key_size, double* seconds), {
+  const command = introPage.takeCommand();
+  if (!command) return 0;
+  if ('seek' in command) {
+    HEAPF64[seconds >> 3] = command.seek;
+    return 2;
+  }
+  stringToUTF8(command.key, key, key_size);
+  return 1;
+});
+
+EM_JS(void, js_report_length, (double seconds), { introPage.length(seconds); });
+
+EM_JS(void, js_report_scene, (const char* name, int name_size, double at_s), {
+  introPage.scene(UTF8ToString(name, name_size), at_s);
+});
+
+EM_JS(void, js_report_key, (const char* page_name, int page_name_size, const char* label,
+                            int label_size, const char* help, int help_size), {
+  introPage.key(UTF8ToString(page_name, page_name_size), UTF8ToString(label, label_size),
+                UTF8ToString(help, help_size));
+});
+
+EM_JS(void, js_report_state, (double position_s, bool paused, double speed, bool loop,
+                              const char* scene, int scene_size, double link_s), {
+  introPage.state({position: position_s, paused: !!paused, speed, loop: !!loop,
+                   scene: UTF8ToString(scene, scene_size), link: link_s});
+});
+
+EM_JS(void, js_report_text, (const char* lines, int size), {
+  introPage.text(UTF8ToString(lines, size));
+});
+
+EM_JS(void, js_save_screenshot, (double position_s), { introPage.saveScreenshot(position_s); });
+EM_JS(void, js_toggle_fullscreen, (), { introPage.toggleFullscreen(); });
+EM_JS(void, js_show_keys, (), { introPage.showKeys(); });
 
 EM_JS(void, js_report_problem, (const char* message), { introPage.problem(UTF8ToString(message)); });
 // clang-format on
 
 namespace intro::web {
+
+namespace {
+int size_of(std::string_view text) {
+  return static_cast<int>(text.size());
+}
+}  // namespace
 
 void paint_canvas(const std::uint8_t* rgba, int width, int height) {
   js_paint_canvas(rgba, width, height);
@@ -27,8 +73,48 @@ void paint_canvas(const std::uint8_t* rgba, int width, int height) {
 void await_animation_frame() {
   js_await_animation_frame();
 }
-void report_show_time(double seconds) {
-  js_report_show_time(seconds);
+void await_command() {
+  js_await_command();
+}
+
+PageCommand take_command() {
+  std::array<char, 32> key{};
+  double seconds = 0;
+  switch (js_take_command(key.data(), static_cast<int>(key.size()), &seconds)) {
+    case 1:
+      return {PageCommand::Kind::key, key.data(), 0};
+    case 2:
+      return {PageCommand::Kind::seek, "", seconds};
+    default:
+      return {};
+  }
+}
+
+void report_length(double seconds) {
+  js_report_length(seconds);
+}
+void report_scene(std::string_view name, double at_s) {
+  js_report_scene(name.data(), size_of(name), at_s);
+}
+void report_key(std::string_view page_name, std::string_view label, std::string_view help) {
+  js_report_key(page_name.data(), size_of(page_name), label.data(), size_of(label), help.data(),
+                size_of(help));
+}
+void report_state(const PlayerState& state) {
+  js_report_state(state.position_s, state.paused, state.speed, state.loop, state.scene.data(),
+                  size_of(state.scene), state.link_s);
+}
+void report_text(std::string_view lines) {
+  js_report_text(lines.data(), size_of(lines));
+}
+void save_screenshot(double position_s) {
+  js_save_screenshot(position_s);
+}
+void toggle_fullscreen() {
+  js_toggle_fullscreen();
+}
+void show_keys() {
+  js_show_keys();
 }
 void report_problem(const char* message) {
   js_report_problem(message);

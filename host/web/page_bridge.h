@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // What the show asks of the page around it; the page's own script (page.js) does the rest.
 namespace intro::web {
@@ -9,10 +11,43 @@ void paint_canvas(const std::uint8_t* rgba, int width, int height);
 
 // Hands control back to the browser until it is about to draw its next frame.
 void await_animation_frame();
+// Hands control back to the browser until the page has a command for the show.
+void await_command();
 
-// Tells the page how far the show has come, in seconds of show time: the screen on the canvas is
-// the one shown from then on.
-void report_show_time(double seconds);
+// What the viewer asked of the show on the page: a key the show takes, or a moment to go to.
+struct PageCommand {
+  enum class Kind { none, key, seek } kind = Kind::none;
+  std::string key;     // the browser's name of the key: "ArrowLeft", " ", "?"
+  double seconds = 0;  // the moment of a seek, in show time
+};
+// The page's oldest command not yet taken, or none.
+PageCommand take_command();
+
+// Tells the page of the show's time line, once a show: its length in seconds, then where each
+// scene begins, then each key the show takes (its browser's name, its label and what it does).
+void report_length(double seconds);
+void report_scene(std::string_view name, double at_s);
+void report_key(std::string_view page_name, std::string_view label, std::string_view help);
+
+// Where the show stands: the page's clock, scrubber and controls follow this. `link_s` is the
+// moment a link to the present screen names.
+struct PlayerState {
+  double position_s;
+  bool paused;
+  double speed;
+  bool loop;
+  std::string_view scene;
+  double link_s;
+};
+void report_state(const PlayerState& state);
+
+// The text screen's lines, for those who cannot see the canvas; empty on the graphics screen.
+void report_text(std::string_view lines);
+
+// The page's own part of the player's keys.
+void save_screenshot(double position_s);
+void toggle_fullscreen();
+void show_keys();
 
 // Shows a problem that stops the show (a bad option in the address, a run-time error).
 void report_problem(const char* message);

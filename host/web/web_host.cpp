@@ -1,6 +1,7 @@
 #include "host/web/web_host.h"
 
 #include "display/exit_status.h"
+#include "host/player/play_show.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_presenter.h"
 
@@ -34,8 +35,17 @@ int run_web_page(const HostSettings& settings) {
     report_problem("A show is already running on this page; another cannot start inside it.");
     return exit_failure;
   }
-  WebPresenter presenter(settings.live);
-  run_show(presenter, settings.show);
+  // The display as found stands on the canvas while the time line is made, which takes the
+  // browser some tens of milliseconds.
+  Canvas canvas;
+  canvas.paint(Display{});
+  const TimeLine time_line(settings.show);
+  WebPresenter presenter(settings.live, time_line, canvas);
+  try {
+    play_show(presenter, presenter.control(), settings.show);
+  } catch (const ShowStopped& stopped) {
+    return stopped.exit_code;
+  }
   return exit_success;
 }
 

@@ -1,6 +1,9 @@
 #include "host/web/web_presenter.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "display/palette.h"
 #include "host/web/page_bridge.h"
@@ -13,34 +16,156 @@ namespace {
 constexpr LivePacer::WallClock::duration every_animation_frame{};
 constexpr int no_catch_up_gap = 1;
 
+// The browser's names of the keys that have no character (KeyboardEvent.key).
+struct PageKeyName {
+  NamedKey key;
+  std::string_view name;
+};
+constexpr PageKeyName page_key_names[] = {{NamedKey::left, "ArrowLeft"},
+                                          {NamedKey::right, "ArrowRight"},
+                                          {NamedKey::home, "Home"},
+                                          {NamedKey::escape, "Escape"}};
+
+// A key as the browser names it; characters come as the keyboard's layout types them.
+std::optional<Key> key_of_page(std::string_view name) {
+  for (const PageKeyName& k : page_key_names)
+    if (k.name == name) return Key{0, k.key};
+  if (name.size() == 1) return Key{static_cast<unsigned char>(name.front())};
+  return std::nullopt;
+}
+
+std::string page_name_of(Key key) {
+  for (const PageKeyName& k : page_key_names)
+    if (key.named == k.key) return std::string(k.name);
+  return std::string(1, static_cast<char>(key.character));  // the key map's characters are ASCII
+}
+
+// The page does these itself, and says so in its own words.
+std::string_view page_help_of(const KeyBinding& binding) {
+  switch (binding.action) {
+    case PlayerAction::screenshot:
+      return "download the screen as intro-SS.ss.png";
+    case PlayerAction::fullscreen:
+      return "fullscreen on / off";
+    default:
+      return binding.help;
+  }
+}
+
+// The text screen as a screen reader reads it: one line a row that holds anything.
+std::string text_lines(const TextScreen& text) {
+  std::string lines;
+  for (int row = 1; row <= TextScreen::rows; ++row) {
+    std::string line;
+    for (int column = 1; column <= TextScreen::columns; ++column) {
+      const std::uint8_t code = text.at(column, row).code;
+      line += code >= ' ' && code <= '~' ? static_cast<char>(code) : ' ';
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    if (!lines.empty()) lines += '\n';
+    lines += line;
+  }
+  return lines;
+}
+
 }  // namespace
 
-WebPresenter::WebPresenter(const LiveSettings& live)
-    : pacer_(live, every_animation_frame, no_catch_up_gap) {}
-
-void WebPresenter::paint_if_changed(const Display& display) {
-  if (painted_ && display.changes() == painted_changes_) return;
+void Canvas::paint(const Display& display) {
   render_frame(display, frame_);
   colour_bytes(frame_.indices, true, rgba_);
   paint_canvas(rgba_.data(), frame_.width, frame_.height);
-  painted_ = true;
-  painted_changes_ = display.changes();
+}
+
+WebPresenter::WebPresenter(const LiveSettings& live, const TimeLine& time_line, Canvas& canvas)
+    : control_(live, time_line, every_animation_frame, no_catch_up_gap), canvas_(canvas) {
+  report_length(seconds_of(time_line.length()));
+  for (const TimeLine::SceneStart& start : time_line.scene_starts())
+    report_scene(start.name, seconds_of(start.at));
+  for (const KeyBinding& binding : key_bindings())
+    report_key(page_name_of(binding.key), binding.label, page_help_of(binding));
 }
 
 void WebPresenter::show_until(const Display& display, Cycles until) {
-  using Clock = LivePacer::WallClock;
-  while (Clock::now() < pacer_.wall_time_of(until)) {
-    paint_if_changed(display);
-    report_show_time(seconds_of(shown_from_));
-    await_animation_frame();
-  }
-  pacer_.carry_on_after_stall(until);
-  shown_from_ = until;
+  control_.enter_stretch(until);
+  wait_for_stretch(display);
+  if (!control_.paused()) control_.pacer().carry_on_after_stall(until);
 }
 
 void WebPresenter::finish(const Display& display, Cycles at) {
-  paint_if_changed(display);
-  report_show_time(seconds_of(at));
+  // The viewer may hold the end, paused there.
+  control_.enter_stretch(at);
+  wait_for_stretch(display);
+  if (wants_paint(display)) paint(display);
+  report_where();
+}
+
+// Returns once the stretch of show time is over on the wall clock; while paused, only the page's
+// commands end a wait, so that a paused page costs nothing.
+void WebPresenter::wait_for_stretch(const Display& display) {
+  for (;;) {
+    take_commands();
+    const std::optional<LivePacer::WallClock::time_point> due = control_.stretch_due();
+    if (due && LivePacer::WallClock::now() >= *due) return;
+    if (wants_paint(display)) paint(display);
+    report_where();
+    if (due)
+      await_animation_frame();
+    else
+      await_command();
+  }
+}
+
+// A seek leaves the show at once; the commands after it wait in the page's queue for the moment
+// it lands on.
+void WebPresenter::take_commands() {
+  for (PageCommand command = take_command(); command.kind != PageCommand::Kind::none;
+       command = take_command()) {
+    if (command.kind == PageCommand::Kind::seek) {
+      const double length_s = seconds_of(control_.time_line().length());
+      if (std::isfinite(command.seconds))
+        control_.seek_to(cycles_of_seconds(std::clamp(command.seconds, 0.0, length_s)));
+    } else if (const std::optional<Key> key = key_of_page(command.key)) {
+      press(*key);
+    }
+  }
+}
+
+void WebPresenter::press(Key key) {
+  const std::optional<PlayerAction> action = action_of(key);
+  if (!action) return;
+  switch (*action) {
+    case PlayerAction::screenshot:
+      return save_screenshot(seconds_of(control_.position()));
+    case PlayerAction::fullscreen:
+      return toggle_fullscreen();
+    case PlayerAction::list_keys:
+      return show_keys();
+    default:
+      return control_.act(*action);
+  }
+}
+
+bool WebPresenter::wants_paint(const Display& display) const {
+  return !painted_ || display.changes() != painted_changes_ || control_.jumps() != painted_jumps_;
+}
+
+void WebPresenter::paint(const Display& display) {
+  canvas_.paint(display);
+  painted_ = true;
+  painted_changes_ = display.changes();
+  painted_jumps_ = control_.jumps();
+  std::string text = display.kind() == ScreenKind::text ? text_lines(display.text()) : "";
+  if (text == text_reported_) return;
+  report_text(text);
+  text_reported_ = std::move(text);
+}
+
+void WebPresenter::report_where() {
+  const Cycles at = control_.position();
+  const TimeLine& line = control_.time_line();
+  report_state({seconds_of(at), control_.paused(), control_.speed(), control_.loops(),
+                line.scene_at(at), line.link_seconds(at)});
 }
 
 }  // namespace intro::web

@@ -5,9 +5,8 @@
 // time, however the replay is pressed and even when the module itself is asked for a second.
 //   node page_test.mjs SITE_FOLDER FRAME_AT_TOOL
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
-import {decodePng} from './png.mjs';
 import {launchChromium, serveSite} from './browser.mjs';
+import {check, compareScreen, expectedScreens, reportChecks, screenshotOf, showTime, watchConsole} from './checks.mjs';
 
 const [site, frameAt] = process.argv.slice(2);
 const query = 'speed=8&clock-start=12:00:00';
@@ -21,36 +20,6 @@ const moments = [
 
 // The show at a hundred times its pace from just before midnight: it is over within a second.
 const fastQuery = 'speed=100&clock-start=23:59:59.99';
-
-// The core's screens at the moments, from the native build.
-function expectedScreens(query, moments) {
-  const json = JSON.parse(execFileSync(frameAt, [query, ...moments.map(m => String(m.at_s))], {maxBuffer: 1 << 26}));
-  return {
-    length_s: json.length_s,
-    frames: json.frames.map((frame, i) => ({...frame, name: moments[i].name, rgb: Buffer.from(frame.rgb, 'hex')})),
-  };
-}
-
-const checks = [];
-async function check(name, body) {
-  try {
-    await body();
-    checks.push({name, ok: true});
-    console.log(`ok: ${name}`);
-  } catch (error) {
-    checks.push({name, ok: false});
-    console.log(`FAILED: ${name}\n  ${String(error.message).replace(/\n/g, '\n  ')}`);
-  }
-}
-
-function watchConsole(page) {
-  const errors = [];
-  page.on('console', message => { if (message.type() === 'error') errors.push(message.text()); });
-  page.on('pageerror', error => errors.push(error.message));
-  return errors;
-}
-
-const showTime = page => page.evaluate(() => Number(document.body.dataset.showTime ?? -1));
 
 // Runs in the page before its scripts: keeps the module that the page creates as `testShows.module`
 // and counts the page's calls of play_show, started and still running, and the most at once.
@@ -122,8 +91,7 @@ async function screenshotDuring(page, frame) {
   for (let attempt = 1; ; ++attempt) {
     await page.waitForFunction(from => Number(document.body.dataset.showTime) >= from, frame.from_s,
                                {timeout: 60_000});
-    const box = await page.locator('#screen').boundingBox();
-    const shot = decodePng(await page.screenshot());
+    const {shot, box} = await screenshotOf(page);
     const after = await showTime(page);
     if (after < frame.until_s) return {shot, box};
     assert.ok(attempt < 3, `the screen (${frame.from_s} to ${frame.until_s} s) was gone at ${after} s, after the screenshot`);
@@ -131,33 +99,9 @@ async function screenshotDuring(page, frame) {
   }
 }
 
-// Compares the screenshot with the frame at the centre of every screen pixel's scaled block, and
-// requires every picture pixel to be one of the frame's colours: a smoothed picture has others.
-function compareScreen(shot, box, frame) {
-  const colour = (x, y) => frame.rgb.subarray((y * frame.width + x) * 3, (y * frame.width + x) * 3 + 3);
-  const wrong = [];
-  for (let y = 0; y < frame.height; ++y)
-    for (let x = 0; x < frame.width; ++x) {
-      const sx = Math.floor(box.x + (x + 0.5) * box.width / frame.width);
-      const sy = Math.floor(box.y + (y + 0.5) * box.height / frame.height);
-      const got = shot.rgb(sx, sy), want = colour(x, y);
-      if (got.some((v, i) => v !== want[i])) wrong.push(`(${x}, ${y}) at (${sx}, ${sy}): ${got} instead of ${[...want]}`);
-    }
-  assert.equal(wrong.length, 0, `${wrong.length} screen pixels differ, e.g.\n${wrong.slice(0, 5).join('\n')}`);
-  const palette = new Set();
-  for (let i = 0; i < frame.rgb.length; i += 3) palette.add(frame.rgb.readUIntBE(i, 3));
-  let foreign = 0;
-  for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.height); ++y)
-    for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.width); ++x) {
-      const [r, g, b] = shot.rgb(x, y);
-      if (!palette.has((r << 16) | (g << 8) | b)) ++foreign;
-    }
-  assert.equal(foreign, 0, `${foreign} picture pixels have colours the screen does not have: the picture is not crisp`);
-}
-
 async function main() {
-  const expected = expectedScreens(query, moments);
-  const fastLength = expectedScreens(fastQuery, []).length_s;
+  const expected = expectedScreens(frameAt, query, moments);
+  const fastLength = expectedScreens(frameAt, fastQuery, []).length_s;
   const server = await serveSite(site);
   const browser = await launchChromium();
   try {
@@ -268,6 +212,8 @@ async function main() {
         ['speed=fast', /invalid value 'fast' for --speed/],
         ['clock-start=25:00:00', /invalid value '25:00:00' for --clock-start/],
         ['colour=red', /unknown option '--colour'/],
+        // An escaped "&" is part of the value: the address reaches the module as it stands.
+        ['speed=8%26pace=0', /invalid value '8&pace=0' for --speed/],
       ]) {
         await bad.goto(`${server.address}?${address}`);
         await bad.waitForFunction(() => document.body.dataset.state === 'problem');
@@ -279,9 +225,7 @@ async function main() {
     await browser.close();
     await server.stop();
   }
-  const failed = checks.filter(c => !c.ok).length;
-  console.log(`${checks.length - failed} passed, ${failed} failed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  reportChecks();
 }
 
 main().catch(error => {

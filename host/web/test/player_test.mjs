@@ -1,0 +1,223 @@
+// The page as a player, in headless chromium: opened at a moment and paused, it must show the
+// core's screen for that moment and hold it without asking the browser for frames; its keys, its
+// scrubber and its buttons move the show on the same time line as the core's, landing exactly on
+// the core's screens; a link to a moment opens on that moment's screen; the address is read as it
+// stands; a viewer who asked for less motion gets a held title; a screen reader is told the scene,
+// the countdown and the farewell's lines.
+//   node player_test.mjs SITE_FOLDER FRAME_AT_TOOL
+import assert from 'node:assert/strict';
+import {launchChromium, serveSite} from './browser.mjs';
+import {check, compareScreen, expectedScreens, reportChecks, screenshotOf, showTime, watchConsole} from './checks.mjs';
+
+const [site, frameAt] = process.argv.slice(2);
+const clockStart = 'clock-start=12:00:00';
+const viewport = {width: 1000, height: 900};
+
+// Runs in the page before its scripts: counts the browser frames that the page asks for.
+function countFrames() {
+  window.testFrames = 0;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = callback => {
+    ++window.testFrames;
+    return request(callback);
+  };
+}
+
+const dataset = page => page.evaluate(() => ({...document.body.dataset}));
+const spoken = page => page.locator('#spoken').textContent();
+
+// The core's screen at `at_s` of the show with the clock start; `name` for the messages.
+function coreScreen(at_s, name = `${at_s} s`) {
+  return expectedScreens(frameAt, clockStart, [{name, at_s}]).frames[0];
+}
+
+async function assertShows(page, frame) {
+  const {shot, box} = await screenshotOf(page);
+  compareScreen(shot, box, frame);
+}
+
+// The page is paused at `at_s`, the position reported exactly.
+async function waitPausedAt(page, at_s) {
+  try {
+    await page.waitForFunction(at => document.body.dataset.paused === 'true' &&
+                                      Math.abs(Number(document.body.dataset.showTime) - at) < 5e-4,
+                               at_s, {timeout: 10_000});
+  } catch {
+    assert.fail(`not paused at ${at_s} s: ${JSON.stringify(await dataset(page))}`);
+  }
+}
+
+function setScrubber(page, seconds) {
+  return page.evaluate(value => {
+    const scrubber = document.getElementById('scrubber');
+    scrubber.value = String(value);
+    scrubber.dispatchEvent(new Event('input', {bubbles: true}));
+    scrubber.dispatchEvent(new Event('change', {bubbles: true}));
+  }, seconds);
+}
+
+async function main() {
+  const length_s = expectedScreens(frameAt, clockStart, []).length_s;
+  const server = await serveSite(site);
+  const browser = await launchChromium();
+  try {
+    const context = await browser.newContext({viewport, permissions: ['clipboard-read', 'clipboard-write']});
+    const page = await context.newPage();
+    const errors = watchConsole(page);
+    await page.addInitScript(countFrames);
+    await page.goto(`${server.address}?t=3&paused&${clockStart}`);
+
+    await check('opened at t=3 and paused, the page shows the core\'s screen at 3 s and holds it', async () => {
+      await waitPausedAt(page, 3);
+      await assertShows(page, coreScreen(3));
+      const framesBefore = await page.evaluate(() => window.testFrames);
+      await page.waitForTimeout(1000);
+      assert.equal(await showTime(page), 3, 'the show time stands');
+      assert.equal(await page.evaluate(() => window.testFrames), framesBefore, 'browser frames asked for while paused');
+      await assertShows(page, coreScreen(3));
+      assert.equal(await page.locator('#time').textContent(), `0:03.00 / ${clockText(length_s)}`);
+    });
+
+    await check('the scrubber marks where each scene begins', async () => {
+      const marks = await page.locator('#marks span').evaluateAll(spans => spans.map(span => span.title));
+      assert.deepEqual(marks, ['title', 'credits', 'logo and countdown', 'farewell']);
+    });
+
+    await check('Right moves 5 s on, to the core\'s screen at 8 s, and the scene is told', async () => {
+      await page.keyboard.press('ArrowRight');
+      await waitPausedAt(page, 8);
+      await assertShows(page, coreScreen(8));
+      assert.equal(await spoken(page), 'Scene: credits');
+    });
+
+    await check('s downloads the screen, named by its moment', async () => {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('s')]);
+      assert.equal(download.suggestedFilename(), 'intro-08.00.png');
+    });
+
+    await check('the scrubber seeks to its place, landing on the core\'s screens', async () => {
+      // The scrubber moves in hundredths.
+      for (const at_s of [40, 12.5, Math.floor((length_s - 2) * 100) / 100]) {
+        await setScrubber(page, at_s);
+        await waitPausedAt(page, at_s);
+        await assertShows(page, coreScreen(at_s));
+      }
+      // The farewell's lines, read off the text screen.
+      assert.equal(await spoken(page), 'Thanks for watching this intro\nand wasting 1 minute of your time.');
+    });
+
+    await check('the speed and loop buttons change the show and show what they did', async () => {
+      for (const [button, speed] of [['#faster', '2×'], ['#slower', '1×'], ['#slower', '1/2×'], ['#faster', '1×']]) {
+        await page.locator(button).click();
+        await page.waitForFunction(want => document.getElementById('speed').textContent === want, speed, {timeout: 5000});
+      }
+      await page.locator('#loop').click();
+      await page.waitForFunction(() => document.getElementById('loop').getAttribute('aria-pressed') === 'true',
+                                 null, {timeout: 5000});
+      await page.keyboard.press('l');
+      await page.waitForFunction(() => document.getElementById('loop').getAttribute('aria-pressed') === 'false',
+                                 null, {timeout: 5000});
+    });
+
+    await check('Space on the focused play button plays once, and the time moves', async () => {
+      await setScrubber(page, 40);
+      await waitPausedAt(page, 40);
+      await page.locator('#play').focus();
+      await page.keyboard.press(' ');
+      await page.waitForFunction(() => Number(document.body.dataset.showTime) > 40.5, null, {timeout: 5000});
+      await page.waitForTimeout(300);
+      assert.equal((await dataset(page)).paused, 'false', 'playing: a second press would have paused it');
+      assert.match(await spoken(page), /^\d+ seconds? left$/, 'the countdown is told');
+    });
+
+    await check('a link to a moment just stepped onto opens on that screen', async () => {
+      await page.keyboard.press('.');
+      await page.waitForFunction(() => document.body.dataset.paused === 'true', null, {timeout: 5000});
+      const stepped = await screenshotOf(page);
+      await page.locator('#copy-link').click();
+      await page.waitForFunction(() => 'link' in document.body.dataset);
+      const link = new URL(await page.evaluate(() => navigator.clipboard.readText()));
+      assert.equal(link.href, (await dataset(page)).link, 'the link on the clipboard');
+      assert.deepEqual([...link.searchParams.keys()], ['t', 'paused', 'clock-start'], 'the address\'s other options kept');
+      const t = Number(link.searchParams.get('t'));
+      assert.ok(Math.abs(t - await showTime(page)) < 0.01, `t=${t} at ${await showTime(page)} s`);
+      const frame = coreScreen(t, `t=${t}`);
+      compareScreen(stepped.shot, stepped.box, frame);
+      const opened = await context.newPage();
+      try {
+        await opened.goto(link.href);
+        await waitPausedAt(opened, t);
+        await assertShows(opened, frame);
+      } finally {
+        await opened.close();
+      }
+    });
+
+    await check('q ends the show as its end does, and "Play again" plays from the start', async () => {
+      await page.keyboard.press('q');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended', null, {timeout: 5000});
+      assert.match(await page.locator('#message').innerText(), /The show has ended/);
+      await page.locator('#again').click();
+      await page.waitForFunction(() => document.body.dataset.state === 'playing' && document.body.dataset.paused === 'false' &&
+                                       Number(document.body.dataset.showTime) < 1, null, {timeout: 5000});
+    });
+
+    await check('the player\'s page shows no errors', async () => {
+      assert.deepEqual(errors, []);
+    });
+    await context.close();
+
+    await check('an address with escapes is read as it stands', async () => {
+      const escaped = await browser.newPage({viewport});
+      try {
+        await escaped.goto(`${server.address}?clock-start=12%3A00%3A00&t=40&paused`);
+        await waitPausedAt(escaped, 40);
+        await assertShows(escaped, coreScreen(40));
+      } finally {
+        await escaped.close();
+      }
+    });
+
+    await check('?help lists what the page takes, not the command line\'s options', async () => {
+      const help = await browser.newPage({viewport});
+      try {
+        await help.goto(`${server.address}?help`);
+        await help.waitForFunction(() => document.body.dataset.state === 'problem');
+        const text = await help.locator('#message').innerText();
+        assert.match(text, /speed=N/);
+        assert.match(text, /t=SECONDS/);
+        assert.doesNotMatch(text, /^ *(record|screenshot|host|headless)\b/m);
+        assert.doesNotMatch(text, /--/, 'the command line\'s spelling');
+      } finally {
+        await help.close();
+      }
+    });
+
+    await check('with less motion asked for, the page opens held at the title, the play button focused', async () => {
+      const calm = await browser.newPage({viewport, reducedMotion: 'reduce'});
+      try {
+        await calm.goto(`${server.address}?${clockStart}`);
+        await waitPausedAt(calm, 3);
+        await assertShows(calm, coreScreen(3));
+        assert.equal(await calm.evaluate(() => document.activeElement.id), 'play');
+      } finally {
+        await calm.close();
+      }
+    });
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+  reportChecks();
+}
+
+function clockText(seconds) {
+  const hundredths = Math.floor(seconds * 100);
+  const two = n => String(n).padStart(2, '0');
+  return `${Math.floor(hundredths / 6000)}:${two(Math.floor(hundredths / 100) % 60)}.${two(hundredths % 100)}`;
+}
+
+main().catch(error => {
+  console.error(`player test: ${error.stack || error}`);
+  process.exitCode = 1;
+});
