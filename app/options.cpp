@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "display/clock.h"
 
@@ -21,12 +22,33 @@ constexpr double largest_show_time_s = 86400;
 enum class Reach { everywhere, command_line };
 using enum Reach;
 
+// The help's sections, in their order.
+enum class Group { showing, recording, timing, general };
+struct GroupTitle {
+  Group group;
+  std::string_view title;
+};
+constexpr GroupTitle group_titles[] = {
+    {Group::showing, "Showing the show"},
+    {Group::recording, "Recording"},
+    {Group::timing, "Timing"},
+    {Group::general, "General"},
+};
+
+// What the shell may complete an option's value with: a few words, or files named *.EXT.
+struct Completion {
+  std::vector<std::string_view> words;
+  std::string_view file_extensions;  // "gif" or "gif|png"; empty for none
+};
+
 struct OptionEntry {
   std::string_view name;
   std::string_view value_name;  // empty for a flag
+  Group group;
   std::string help;
   std::function<void(Options&, std::string_view)> apply;
   Reach reach = command_line;
+  Completion completion = {};
 };
 
 // The option as typed. (Appending instead of operator+ avoids a false -Wrestrict of g++ 12.)
@@ -98,15 +120,21 @@ HostChoice parse_host(std::string_view value) {
 
 const std::vector<OptionEntry>& option_table() {
   static const std::vector<OptionEntry> entries = {
-      {"host", "NAME",
+      {"host",
+       "NAME",
+       Group::showing,
        "show the show on host NAME: best (the default: a window where a desktop is, else the "
        "terminal), window, terminal or headless",
-       [](Options& o, std::string_view v) { o.host = parse_host(v); }},
-      {"headless", "",
+       [](Options& o, std::string_view v) { o.host = parse_host(v); },
+       command_line,
+       {{"best", "window", "terminal", "headless"}, ""}},
+      {"headless", "", Group::showing,
        "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit "
        "0",
        [](Options& o, std::string_view) { o.host = HostChoice::headless; }},
-      {"terminal-draw", "METHOD",
+      {"terminal-draw",
+       "METHOD",
+       Group::showing,
        "how the terminal host draws the picture: auto (the default: the best the terminal offers), "
        "kitty, sixels, "
        "iterm, symbols (block symbols in 24-bit colour), symbols-256 or symbols-16",
@@ -116,10 +144,13 @@ const std::vector<OptionEntry>& option_table() {
            bad_value("terminal-draw", v,
                      "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
          o.terminal_draw = std::string(v);
-       }},
-      {"fullscreen", "", "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
+       },
+       command_line,
+       {{terminal_draw_names.begin(), terminal_draw_names.end()}, ""}},
+      {"fullscreen", "", Group::showing,
+       "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
        [](Options& o, std::string_view) { o.fullscreen = true; }},
-      {"speed", "N",
+      {"speed", "N", Group::timing,
        "run a live host's clock N times faster than real time (N from 0.01 to 1000, default 1)",
        [](Options& o, std::string_view v) {
          o.speed = parse_number("speed", v);
@@ -127,7 +158,7 @@ const std::vector<OptionEntry>& option_table() {
            bad_value("speed", v, "expected a number from 0.01 to 1000");
        },
        everywhere},
-      {"pace", "US",
+      {"pace", "US", Group::timing,
        "show time in microseconds that each pixel an effect reads takes (default " +
            std::to_string(static_cast<int>(default_pace_us)) + "; 0 draws the effects at once)",
        [](Options& o, std::string_view v) {
@@ -135,29 +166,37 @@ const std::vector<OptionEntry>& option_table() {
          if (!(o.pace_us >= 0 && o.pace_us <= 100000)) bad_value("pace", v, "expected 0 to 100000");
        },
        everywhere},
-      {"clock-start", "HH:MM:SS[.cc]",
+      {"clock-start", "HH:MM:SS[.cc]", Group::timing,
        "start the show's clock at this time of day instead of the local time",
        [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }, everywhere},
-      {"record", "FILE.gif",
+      {"record",
+       "FILE.gif",
+       Group::recording,
        "record the whole show as an animated GIF in FILE.gif, at once, showing nothing",
-       [](Options& o, std::string_view v) { o.record_path = parse_path("record", v); }},
-      {"screenshot", "FILE.png",
+       [](Options& o, std::string_view v) { o.record_path = parse_path("record", v); },
+       command_line,
+       {{}, "gif"}},
+      {"screenshot",
+       "FILE.png",
+       Group::recording,
        "write the screen at the show time --at gives as a PNG in FILE.png",
-       [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); }},
-      {"at", "SECONDS",
+       [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); },
+       command_line,
+       {{}, "png"}},
+      {"at", "SECONDS", Group::recording,
        "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
        [](Options& o, std::string_view v) { o.at_s = parse_seconds("at", v); }},
-      {"start-at", "SECONDS",
+      {"start-at", "SECONDS", Group::timing,
        "a live host or a recording begins at this show time (0 up to the show's end)",
        [](Options& o, std::string_view v) { o.start_at_s = parse_seconds("start-at", v); },
        everywhere},
-      {"to", "SECONDS", "a recording ends at this show time (after --start-at)",
+      {"to", "SECONDS", Group::recording, "a recording ends at this show time (after --start-at)",
        [](Options& o, std::string_view v) { o.to_s = parse_seconds("to", v); }},
-      {"paused", "", "a live host opens paused where it starts (Space plays)",
+      {"paused", "", Group::timing, "a live host opens paused where it starts (Space plays)",
        [](Options& o, std::string_view) { o.paused = true; }, everywhere},
-      {"loop", "", "a live host starts the show again after its end, until quit",
+      {"loop", "", Group::timing, "a live host starts the show again after its end, until quit",
        [](Options& o, std::string_view) { o.loop = true; }, everywhere},
-      {"scale", "N",
+      {"scale", "N", Group::recording,
        "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
        "(N from 1 to 10; default 2, 640 x 480)",
        [](Options& o, std::string_view v) {
@@ -167,22 +206,54 @@ const std::vector<OptionEntry>& option_table() {
          o.scale = static_cast<int>(n);
          o.scale_given = true;
        }},
-      {"raw", "",
+      {"raw", "", Group::recording,
        "recordings and screenshots at the raw 320 x 200, one pixel per graphics screen pixel "
        "(the text screen's 16-pixel rows halved)",
        [](Options& o, std::string_view) { o.raw_size = true; }},
-      {"help", "", "print this help and exit", [](Options& o, std::string_view) { o.help = true; },
-       everywhere},
-      {"version", "", "print the version and exit",
+      {"help", "", Group::general, "print this help (also -h) and exit",
+       [](Options& o, std::string_view) { o.help = true; }, everywhere},
+      {"version", "", Group::general, "print the version and exit",
        [](Options& o, std::string_view) { o.version = true; }, everywhere},
   };
   return entries;
 }
 
+// Edits (insertions, deletions, changes, swaps of neighbours) that turn `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The option a typo most likely meant: the nearest, if it is near enough to be a typo.
+std::optional<std::string_view> nearest_option(std::string_view name) {
+  std::optional<std::string_view> best;
+  std::size_t best_distance = std::max<std::size_t>(2, name.size() / 3) + 1;
+  for (const auto& entry : option_table()) {
+    const std::size_t distance = edit_distance(name, entry.name);
+    const bool prefix = name.size() >= 2 && entry.name.substr(0, name.size()) == name;
+    if ((prefix && best_distance > 0) || distance < best_distance) {
+      best = entry.name;
+      best_distance = prefix ? 0 : distance;
+    }
+  }
+  return best;
+}
+
 const OptionEntry& find_entry(std::string_view name) {
   for (const auto& entry : option_table())
     if (entry.name == name) return entry;
-  throw UsageError("unknown option '" + dashed(name) + "'");
+  std::string message = "unknown option '" + dashed(name) + "'";
+  if (const auto guess = nearest_option(name)) message += "; did you mean " + dashed(*guess) + "?";
+  throw UsageError(message);
 }
 
 // An address's name or value as typed: "%26" is "&", "%3A" is ":".
@@ -293,12 +364,42 @@ std::string with_value(std::string_view separator, const OptionEntry& entry) {
 }
 
 // One line of a help text: the option as it is written, then what it does.
+constexpr std::string_view program_summary =
+    "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a "
+    "farewell on a 40 x 25 text screen, in a window, a terminal, a recording or a web page.";
+
+// The help's lines fit a terminal of 80 columns, its last one left free (a character there
+// wraps some terminals); the option stands in a column of its own.
+constexpr std::size_t help_width = 79;
+constexpr std::size_t help_column = 24;
+
+// `words` broken into lines of at most `width` characters, at spaces.
+std::vector<std::string> wrapped(std::string_view words, std::size_t width) {
+  std::vector<std::string> lines{""};
+  while (!words.empty()) {
+    const auto space = words.find(' ');
+    const std::string_view word = words.substr(0, space);
+    words = space == std::string_view::npos ? std::string_view{} : words.substr(space + 1);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+      lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+  }
+  return lines;
+}
+
+// "  --option VALUE        help, wrapped in its own column"; a long option has its help below.
 void append_option_line(std::string& text, const std::string& option, std::string_view help) {
   std::string left = "  " + option;
-  left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-  text += left;
-  text += help;
-  text += '\n';
+  if (left.size() + 2 > help_column) {
+    text += left + '\n';
+    left.clear();
+  }
+  for (const std::string& line : wrapped(help, help_width - help_column)) {
+    left.resize(help_column, ' ');
+    text += left + line + '\n';
+    left.clear();
+  }
 }
 
 }  // namespace
@@ -321,9 +422,14 @@ Cycles parse_time_of_day(std::string_view text) {
 
 Options parse_options(const std::vector<std::string_view>& args) {
   Options options;
+  bool options_ended = false;  // after "--": the program takes no other arguments
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg.substr(0, 2) != "--" || arg.size() == 2)
+    std::string_view arg = args[i] == "-h" && !options_ended ? "--help" : args[i];
+    if (arg == "--" && !options_ended) {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || arg.substr(0, 2) != "--" || arg.size() == 2)
       throw UsageError("unexpected argument '" + std::string(arg) + "'");
     arg.remove_prefix(2);
     std::string_view value;
@@ -366,18 +472,44 @@ Options parse_query(std::string_view query) {
 }
 
 std::string usage_text() {
-  std::string text =
-      "usage: intro [OPTION]...\n"
-      "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a\n"
-      "farewell on a 40 x 25 text screen.\n\nOptions:\n";
-  for (const auto& entry : option_table())
-    append_option_line(text, dashed(entry.name) + with_value(" ", entry), entry.help);
-  text +=
-      "\nExit status: 0 at the end of the show or when the window is closed, 1 after a run-time "
-      "error or\n"
-      "when the show cannot be shown, 2 after a bad option, 130 after Ctrl+C (SIGINT), 143 after "
-      "SIGTERM.\n";
+  std::string text = "usage: intro [OPTION]...\n";
+  for (const std::string& line : wrapped(program_summary, help_width)) text += line + '\n';
+  std::string_view group;
+  for (const OptionDoc& option : option_docs()) {
+    if (option.group != group) text += '\n' + std::string(group = option.group) + ":\n";
+    std::string written = dashed(option.name);
+    if (!option.value_name.empty()) written += " " + std::string(option.value_name);
+    append_option_line(text, written, option.help);
+  }
+  text += "\nExit status:\n";
+  for (const ExitStatusDoc& status : exit_status_docs())
+    append_option_line(text, status.status, status.meaning);
   return text;
+}
+
+std::string_view program_summary_text() {
+  return program_summary;
+}
+
+std::span<const ExitStatusDoc> exit_status_docs() {
+  static constexpr ExitStatusDoc statuses[] = {
+      {"0", "the show ended, or the viewer closed it"},
+      {"1", "a run-time error, the show cannot be shown here, or what it writes cannot be written"},
+      {"2", "a bad command line"},
+      {"128+N", "ended by signal N: 130 after Ctrl+C (SIGINT), 143 after SIGTERM"},
+  };
+  return statuses;
+}
+
+std::vector<OptionDoc> option_docs() {
+  std::vector<OptionDoc> docs;
+  for (const GroupTitle& group : group_titles)
+    for (const auto& entry : option_table())
+      if (entry.group == group.group)
+        docs.push_back({entry.name, entry.value_name, group.title, entry.help,
+                        entry.completion.words, entry.completion.file_extensions,
+                        entry.reach == everywhere});
+  return docs;
 }
 
 std::string page_usage_text() {

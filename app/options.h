@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,8 +61,30 @@ Options parse_query(std::string_view query);
 // "HH:MM:SS" or "HH:MM:SS.cc" as cycles since midnight.
 Cycles parse_time_of_day(std::string_view text);
 
-// The --help text.
+// The --help text: fits 80 columns, in sections, with the exit statuses at the end.
 std::string usage_text();
+
+// An option as the table describes it, for the manual and the shell's completion.
+struct OptionDoc {
+  std::string_view name;        // without the dashes
+  std::string_view value_name;  // empty for a flag
+  std::string_view group;       // the help's section
+  std::string help;
+  std::vector<std::string_view> words;  // the few values it takes, for completion
+  std::string_view file_extensions;     // its value is a file named *.EXT ("gif"), or empty
+  bool on_page;                         // the web page's address takes it too
+};
+std::vector<OptionDoc> option_docs();
+
+// The program's exit statuses and what each means, for the help and the manual.
+struct ExitStatusDoc {
+  const char* status;
+  std::string_view meaning;
+};
+std::span<const ExitStatusDoc> exit_status_docs();
+
+// What the program is, in one sentence, for the help and the manual.
+std::string_view program_summary_text();
 // The page's help: only the options its address takes, as name=value pairs.
 std::string page_usage_text();
 

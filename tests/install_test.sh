@@ -28,4 +28,35 @@ for size in 16 22 24 32 48 64 128 256; do
     awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
   [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}x${size} icon is ${width}x${height}"
 done
+manual=$prefix/share/man/man6/intro.6
+[ -f "$manual" ] || fail "no manual page"
+warnings=$(groff -man -ww -z "$manual" 2>&1) || fail "groff fails on the manual"
+[ -z "$warnings" ] || fail "groff warns on the manual: $warnings"
+man -l "$manual" 2>/dev/null | grep -q -- '--record FILE.gif' || fail "man -l does not show the options"
+
+# The completion as bash runs it, with bash-completion's helpers, in a folder of sample files.
+completion=$prefix/share/bash-completion/completions/intro
+[ -f "$completion" ] || fail "no bash completion"
+mkdir "$prefix/files" "$prefix/files/sub"
+touch "$prefix/files/show.gif" "$prefix/files/shot.png" "$prefix/files/notes.txt"
+completes() {
+  (cd "$prefix/files" && bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$0"
+    COMP_WORDS=(intro "$@"); COMP_CWORD=$#; COMP_LINE="intro $*"; COMP_POINT=${#COMP_LINE}
+    _intro intro "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' "$completion" "$@")
+}
+while IFS='|' read -r words want; do
+  read -r -a line <<<"$words"
+  [ "${words: -1}" = " " ] && line+=("")
+  got=$(completes "${line[@]}")
+  [ "$got" = "$want" ] || fail "completing 'intro $words': got '$got', want '$want'"
+done <<'CASES'
+--rec|--record 
+--host |best headless terminal window 
+--terminal-draw sym|symbols symbols-16 symbols-256 
+--record |show.gif sub 
+--screenshot |shot.png sub 
+CASES
 echo "installed and validated in $prefix"

@@ -91,6 +91,9 @@ const OptionsCase options_cases[] = {
        o.at_s = 3.5;
      }},
     {{"--help"}, [](Options& o) { o.help = true; }},
+    {{"-h"}, [](Options& o) { o.help = true; }},
+    {{"--"}, [](Options&) {}},
+    {{"--headless", "--"}, [](Options& o) { o.host = HostChoice::headless; }},
     // The player's options, and a recording cut from one moment to another.
     {{"--start-at", "3", "--paused", "--loop"},
      [](Options& o) {
@@ -165,7 +168,15 @@ const OptionsCase options_cases[] = {
     {{"--frobnicate"}, nullptr, "'--frobnicate'"},
     {{"speed"}, nullptr, "'speed'"},
     {{"-s"}, nullptr, "'-s'"},
-    {{"--"}, nullptr, "'--'"},
+    // "--" ends the options, and the program takes no other arguments.
+    {{"--", "--help"}, nullptr, "unexpected argument '--help'"},
+    {{"--headless", "--", "now"}, nullptr, "unexpected argument 'now'"},
+    // A typo is answered with the option it most likely meant.
+    {{"--recrod", "x.gif"}, nullptr, "unknown option '--recrod'; did you mean --record?"},
+    {{"--spead", "2"}, nullptr, "did you mean --speed?"},
+    {{"--screen", "x.png"}, nullptr, "did you mean --screenshot?"},
+    {{"--fulscreen"}, nullptr, "did you mean --fullscreen?"},
+    {{"--frobnicate"}, nullptr, "unknown option '--frobnicate'"},
     {{"--help=yes"}, nullptr, "'--help' takes no value"},
     {{"--fullscreen=yes"}, nullptr, "'--fullscreen' takes no value"},
     {{"--clock-start", "7:00:00"}, nullptr, "'7:00:00' for --clock-start"},
@@ -265,20 +276,45 @@ TEST(Options, a_clock_start_is_the_first_tick_reading_at_or_after_it) {
   }
 }
 
-TEST(Options, help_lists_every_option) {
+// The help lists every option of the table once, in its section, on lines an 80-column terminal
+// shows whole, and ends with the exit statuses.
+TEST(Options, help_lists_every_option_in_its_section_within_80_columns) {
   const std::string help = usage_text();
-  for (const char* name : {"--host", "--headless", "--terminal-draw", "--fullscreen", "--speed",
-                           "--pace", "--clock-start", "--record", "--screenshot", "--at", "--scale",
-                           "--raw", "--help", "--version"})
-    EXPECT_NE(help.find(name), std::string::npos) << name;
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    EXPECT_LT(end - start, 80u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  std::size_t last_section = 0;
+  for (const OptionDoc& option : option_docs()) {
+    const std::size_t section = help.find("\n" + std::string(option.group) + ":\n");
+    ASSERT_NE(section, std::string::npos) << option.group;
+    EXPECT_GE(section, last_section) << "sections in order";
+    last_section = section;
+    const std::string line = "\n  --" + std::string(option.name) + " ";
+    const std::size_t at = help.find(line, section);
+    ASSERT_NE(at, std::string::npos) << option.name;
+    EXPECT_EQ(help.find(line, at + 1), std::string::npos) << option.name << " twice";
+    const std::size_t next_section = help.find(":\n", section + option.group.size() + 3);
+    EXPECT_LT(at, next_section) << option.name << " outside its section";
+  }
+  for (const char* section : {"Showing the show", "Recording", "Timing", "General"})
+    EXPECT_NE(help.find(std::string("\n") + section + ":\n"), std::string::npos) << section;
+  EXPECT_NE(help.find("\nExit status:\n  0 "), std::string::npos);
+  EXPECT_GT(help.find("\nExit status:"), help.find("\nGeneral:")) << "the exit statuses last";
 }
 
 // The page's help names what its address takes, as it is written there, and nothing else.
 TEST(Options, the_pages_help_lists_only_the_options_of_its_address) {
   const std::string help = page_usage_text();
-  for (const char* line : {"  speed=N ", "  pace=US ", "  clock-start=HH:MM:SS[.cc] ",
-                           "  t=SECONDS, start-at=SECONDS ", "  paused ", "  loop ", "  help "})
-    EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
+  for (const std::string line : {"  speed=N", "  pace=US", "  clock-start=HH:MM:SS[.cc]",
+                                 "  t=SECONDS, start-at=SECONDS", "  paused", "  loop", "  help"}) {
+    const std::size_t at = help.find("\n" + line);
+    ASSERT_NE(at, std::string::npos) << line;
+    const char after = help.at(at + 1 + line.size());
+    EXPECT_TRUE(after == ' ' || after == '\n') << line;  // its help beside it, or below
+  }
   for (const char* name : {"host", "headless", "terminal-draw", "fullscreen", "record",
                            "screenshot", "at", "to", "scale", "raw"})
     EXPECT_EQ(help.find(std::string("\n  ") + name), std::string::npos) << name;
