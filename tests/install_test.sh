@@ -28,9 +28,9 @@ for size in 16 22 24 32 48 64 128 256; do
     awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
   [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "the ${size}x${size} icon is ${width}x${height}"
 done
-manual=$prefix/share/man/man6/intro.6
+manual=$prefix/share/man/man6/intro.6.gz
 [ -f "$manual" ] || fail "no manual page"
-warnings=$(groff -man -ww -z "$manual" 2>&1) || fail "groff fails on the manual"
+warnings=$(gzip -dc "$manual" | groff -man -ww -z 2>&1) || fail "groff fails on the manual"
 [ -z "$warnings" ] || fail "groff warns on the manual: $warnings"
 man -l "$manual" 2>/dev/null | grep -q -- '--record FILE.gif' || fail "man -l does not show the options"
 
