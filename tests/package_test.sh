@@ -2,7 +2,7 @@
 # Builds the Debian package from the build folder, checks it with lintian, unpacks it into a
 # scratch root and runs the program found there.
 set -euo pipefail
-build=${1:?usage: package_test.sh BUILD_DIR}
+build=$(realpath "${1:?usage: package_test.sh BUILD_DIR}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
