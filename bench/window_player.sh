@@ -5,18 +5,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 intro=${1:-$here/../build/release/app/intro}
-work=$(mktemp -d)
-trap 'kill "$pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 pid=
-
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-
-now() { date +%s.%N; }
+source "$here/virtual_desktop.sh"
+trap 'kill "$pid" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 # CPU time in nanoseconds, finer than the clock ticks of /proc/PID/stat.
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 presents() { grep -c 'presented at' "$work/stderr" || true; }

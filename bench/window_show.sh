@@ -7,17 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 intro=${1:-$here/../build/release/app/intro}
 shift || true
-work=$(mktemp -d)
+source "$here/virtual_desktop.sh"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp -noreset 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-
-now() { date +%s.%N; }
 
 started=$(now)
 INTRO_REPORT_FIRST_FRAME=1 /usr/bin/time -f '%e %U %S %M' -o "$work/time" \
