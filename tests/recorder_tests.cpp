@@ -17,10 +17,14 @@
 #include "host/recorder/picture.h"
 #include "host/recorder/recorder.h"
 #include "intro/show.h"
+#include "recording_moments.h"
 #include "test_support.h"
 
 namespace intro {
 namespace {
+
+using testing::expected_pixel;
+using testing::Recording;
 
 Cycles at_cs(double cs) {
   return static_cast<Cycles>(std::llround(cs * timer_hz / 100.0));
@@ -232,54 +236,6 @@ DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes,
   return decoded;
 }
 
-// The screen pixel that picture pixel (x, y) must show, where each screen pixel is a block of
-// whole pixels: `scale` wide, and as tall as the picture's height over the screen's rows.
-std::uint8_t expected_pixel(const Frame& screen, Size size, int scale, int x, int y) {
-  return screen.at(x / scale, y / (size.height / screen.height));
-}
-
-// The title pause, the credits pause, a moment of the countdown away from its changes, and the
-// farewell: the moments the recordings are compared with the core's displays at.
-struct Moments {
-  std::vector<Cycles> at;
-  std::vector<const char*> names;
-};
-
-Moments moments_to_compare(const ShownDisplays& show) {
-  // The countdown moment: its display stays the same from 30 ms before to 10 ms after, so that the
-  // GIF's refresh and centisecond steps cannot fall on a change.
-  Cycles countdown = 0;
-  for (Cycles at = cycles_of_seconds(40.0); countdown == 0 && at < cycles_of_seconds(40.2);
-       at += cycles_of_seconds(0.005)) {
-    const Stretch still = show.unchanged_around(at);
-    if (still.from <= at - cycles_of_seconds(0.03) && still.until > at + cycles_of_seconds(0.01))
-      countdown = at;
-  }
-  EXPECT_GT(countdown, 0);
-  return {{cycles_of_seconds(3.0), cycles_of_seconds(9.0), countdown,
-           show.length - cycles_of_seconds(2.0)},
-          {"title pause", "credits pause", "countdown", "farewell"}};
-}
-
-// A midday show with the core's displays at the moments the recordings are compared at.
-class Recording : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const ShownDisplays whole = displays_at(settings, {});
-    length = whole.length;
-    moments = moments_to_compare(whole);
-    displays = displays_at(settings, moments.at).displays;
-    ASSERT_EQ(displays.size(), 4u);
-    EXPECT_EQ(displays[0].graphics(), testing::expected_title());
-    EXPECT_EQ(displays[2].kind(), ScreenKind::graphics);
-    EXPECT_EQ(displays[3].kind(), ScreenKind::text);
-  }
-  const ShowSettings settings = testing::show_starting_at("12:00:00");
-  Cycles length = 0;
-  Moments moments;
-  std::vector<Display> displays;
-};
-
 TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
   constexpr int scale = 5;  // blocks of exactly 5 x 6 (graphics) and 5 x 3 (text)
   const Size size = scaled_picture_size(scale);
@@ -326,13 +282,7 @@ TEST(GifRecording, a_clip_shows_the_time_line_from_its_start_to_its_end) {
   long long total_cs = 0;
   for (const int delay : gif.delays_cs) total_cs += delay;
   EXPECT_NEAR(total_cs, 1000, 2);
-  const auto last_refresh_by = [](Cycles t) {
-    std::int64_t k = 0;
-    while (refresh_time(k + 1) <= t) ++k;
-    return refresh_time(k);
-  };
-  const ShownDisplays truth =
-      displays_at(settings, {last_refresh_by(clip.from), last_refresh_by(*clip.to - 1)});
+  const ShownDisplays truth = testing::clip_ends_on_screen(settings, clip);
   ASSERT_EQ(gif.pictures.size(), 2u);
   for (std::size_t m = 0; m < 2; ++m) {
     std::vector<std::uint8_t> want;

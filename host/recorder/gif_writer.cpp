@@ -24,6 +24,17 @@ void check(GifFileType* gif, int result) {
   if (result == GIF_ERROR) fail(gif->Error);
 }
 
+// The application extension that browsers read as "play again from the start", 0 times counted.
+void put_loop_forever(GifFileType* gif) {
+  static constexpr GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                                'P', 'E', '2', '.', '0'};
+  static constexpr GifByteType forever[] = {1, 0, 0};  // sub-block 1: the loop count, little-endian
+  check(gif, EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
+  check(gif, EGifPutExtensionBlock(gif, sizeof application, application));
+  check(gif, EGifPutExtensionBlock(gif, sizeof forever, forever));
+  check(gif, EGifPutExtensionTrailer(gif));
+}
+
 }  // namespace
 
 int GifWriter::append(GifFileType* gif, const std::uint8_t* data, int length) {
@@ -32,7 +43,7 @@ int GifWriter::append(GifFileType* gif, const std::uint8_t* data, int length) {
   return length;
 }
 
-GifWriter::GifWriter(Size size) {
+GifWriter::GifWriter(Size size, bool loop) {
   int error = 0;
   gif_ = EGifOpen(this, &GifWriter::append, &error);
   if (!gif_) fail(error);
@@ -46,6 +57,7 @@ GifWriter::GifWriter(Size size) {
   const int result = EGifPutScreenDesc(gif_, size.width, size.height, colour_bits, 0, map);
   GifFreeMapObject(map);
   check(gif_, result);
+  if (loop) put_loop_forever(gif_);
 }
 
 GifWriter::~GifWriter() {

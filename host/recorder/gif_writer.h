@@ -10,10 +10,10 @@ struct GifFileType;
 namespace intro {
 
 // An animated GIF built in memory: the VGA palette as its global colour table, each image a
-// rectangle drawn over the ones before, shown for its delay. Played once.
+// rectangle drawn over the ones before, shown for its delay. Played once, or with `loop` forever.
 class GifWriter {
  public:
-  explicit GifWriter(Size size);
+  GifWriter(Size size, bool loop);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;

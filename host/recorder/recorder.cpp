@@ -7,21 +7,25 @@
 #include "host/headless/displays_at.h"
 #include "host/headless/headless_presenter.h"
 #include "host/headless/refresh_sampler.h"
+#include "host/recorder/clipped_states.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_writer.h"
 #include "host/recorder/output_file.h"
 #include "host/recorder/png_writer.h"
 #include "host/recorder/progress_bar.h"
+#include "host/recorder/video_recording.h"
 
 namespace intro {
 
 namespace {
 
+constexpr const char* standard_output_name = "-";
+
 // Turns screen states into GIF images. A state's delay is known only when the next one begins,
 // so each is held until then; each image holds only what changed since the image before.
 class GifRecording final : public ScreenStates {
  public:
-  explicit GifRecording(Size size) : size_(size), gif_(size) {}
+  GifRecording(Size size, bool loop) : size_(size), gif_(size, loop) {}
 
   void begin_state(const Frame& frame, Cycles start) override {
     if (pending_) emit(start);
@@ -55,44 +59,6 @@ class GifRecording final : public ScreenStates {
   std::vector<std::uint8_t> pixels_;
 };
 
-// Passes on the states from `clip.from` to `clip.to`, their times counted from `clip.from`: the
-// state on screen at `from` opens the clip, and the one on screen at `to` closes it.
-class ClippedStates final : public ScreenStates {
- public:
-  ClippedStates(ScreenStates& inner, Clip clip) : inner_(inner), clip_(clip) {}
-
-  void begin_state(const Frame& frame, Cycles start) override {
-    if (done_) return;
-    if (clip_.to && start >= *clip_.to) return close_at(*clip_.to);
-    if (start <= clip_.from) {
-      opening_ = frame;
-      holding_ = true;
-      return;
-    }
-    release();
-    inner_.begin_state(frame, start - clip_.from);
-  }
-  void end(Cycles end) override {
-    if (!done_) close_at(clip_.to ? std::min(*clip_.to, end) : end);
-  }
-
- private:
-  void release() {
-    if (holding_) inner_.begin_state(opening_, 0);
-    holding_ = false;
-  }
-  void close_at(Cycles t) {
-    release();
-    inner_.end(t - clip_.from);
-    done_ = true;
-  }
-
-  ScreenStates& inner_;
-  Clip clip_;
-  Frame opening_;
-  bool holding_ = false, done_ = false;
-};
-
 Size picture_size_of(const OutputSettings& output) {
   return output.scale == 0 ? raw_picture_size() : scaled_picture_size(output.scale);
 }
@@ -105,8 +71,8 @@ Cycles length_of_show(const ShowSettings& settings) {
 }  // namespace
 
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
-                                      bool show_progress) {
-  GifRecording recording(size);
+                                      bool show_progress, bool loop) {
+  GifRecording recording(size, loop);
   ClippedStates clipped(recording, clip);
   RefreshSampler sampler(clipped);
   if (show_progress) {
@@ -145,10 +111,18 @@ std::string write_player_screenshot(const Frame& frame, Cycles position) {
 }
 
 int run_recording(const HostSettings& settings) {
-  OutputFile file(settings.output.path);
-  file.write_and_close(gif_of_show(settings.show, picture_size_of(settings.output),
-                                   {settings.output.from, settings.output.to},
-                                   ProgressBar::wanted()));
+  const OutputSettings& output = settings.output;
+  const bool to_standard_output = output.path == standard_output_name;
+  OutputFile file(to_standard_output ? "/dev/stdout" : output.path);
+  const Clip clip{output.from, output.to};
+  if (output.format == RecordFormat::gif) {
+    file.write_and_close(gif_of_show(settings.show, picture_size_of(output), clip,
+                                     ProgressBar::wanted(), output.loop));
+    return exit_success;
+  }
+  VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
+                      clip,          to_standard_output};
+  file.write_and_close(video_of_show(settings.show, video));
   return exit_success;
 }
 
