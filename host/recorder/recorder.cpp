@@ -120,8 +120,8 @@ int run_recording(const HostSettings& settings) {
                                      ProgressBar::wanted(), output.loop));
     return exit_success;
   }
-  VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
-                      clip,          to_standard_output};
+  const VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
+                            clip,          to_standard_output,      output.path};
   file.write_and_close(video_of_show(settings.show, video));
   return exit_success;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/recorder/av_check.h"
+#include "host/recorder/output_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -71,10 +72,18 @@ void set_layout(AVDictionary*& options, const VideoCodec& codec, bool stream) {
     av_dict_set(&options, "cues_to_front", "1", 0);
 }
 
+// The file held in memory counts against the file-size limit (ulimit -f) as the file it is for
+// would; a failure there is that file's.
+int check_written(int result, const char* muxer, const std::string& name) {
+  if (result == AVERROR(EFBIG)) throw OutputError("cannot write " + name + ": " + strerror(EFBIG));
+  return check_video(result, muxer);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> mux_video(const VideoCodec& codec, const VideoStream& stream,
-                                    const std::vector<Packet>& packets, bool streaming) {
+                                    const std::vector<Packet>& packets, bool streaming,
+                                    const std::string& name) {
   MemoryFile file;
   const std::string url = file.url();
   AVFormatContext* raw = nullptr;
@@ -94,7 +103,7 @@ std::vector<std::uint8_t> mux_video(const VideoCodec& codec, const VideoStream& 
   set_layout(options, codec, streaming);
   const int header = avformat_write_header(output.get(), &options);
   av_dict_free(&options);
-  check_video(header, codec.muxer);
+  check_written(header, codec.muxer, name);
   Packet copy(av_packet_alloc());
   if (!copy) throw std::bad_alloc();
   for (const Packet& packet : packets) {
@@ -103,9 +112,9 @@ std::vector<std::uint8_t> mux_video(const VideoCodec& codec, const VideoStream& 
     copy->stream_index = video->index;
     const int written = av_write_frame(output.get(), copy.get());
     av_packet_unref(copy.get());
-    check_video(written, codec.muxer);
+    check_written(written, codec.muxer, name);
   }
-  check_video(av_write_trailer(output.get()), codec.muxer);
+  check_written(av_write_trailer(output.get()), codec.muxer, name);
   output.reset();
   return file.bytes();
 }

@@ -111,7 +111,7 @@ std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const Vide
     check_same_headers(*encoded.front().stream.parameters, *stretch.stream.parameters);
     for (Packet& packet : stretch.packets) packets.push_back(std::move(packet));
   }
-  return mux_video(codec, encoded.front().stream, packets, video.streaming);
+  return mux_video(codec, encoded.front().stream, packets, video.streaming, video.name);
 }
 
 }  // namespace intro

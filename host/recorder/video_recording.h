@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/host_settings.h"
@@ -16,6 +17,7 @@ struct VideoSettings {
   int fps = 0;       // a constant frame rate; 0 for a frame at each state's first refresh
   Clip clip;
   bool streaming = false;  // for a pipe: written front to back
+  std::string name;        // the file it is for, as messages name it
 };
 
 // The show, or a clip of it, as a video: every state the screen shows for at least one refresh,
