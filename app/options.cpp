@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/record_format.h"
 #include "display/clock.h"
 
 namespace intro {
@@ -170,12 +171,33 @@ const std::vector<OptionEntry>& option_table() {
        "start the show's clock at this time of day instead of the local time",
        [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }, everywhere},
       {"record",
-       "FILE.gif",
+       "FILE",
        Group::recording,
-       "record the whole show as an animated GIF in FILE.gif, at once, showing nothing",
+       "record the whole show in FILE, at once, showing nothing: by its extension an animated "
+       "GIF (.gif, or no extension), H.264 video (.mp4), VP9 video for the web (.webm) or "
+       "lossless video (.mkv); - writes to standard output",
        [](Options& o, std::string_view v) { o.record_path = parse_path("record", v); },
        command_line,
-       {{}, "gif"}},
+       {{}, "gif|mp4|webm|mkv"}},
+      {"format",
+       "NAME",
+       Group::recording,
+       "what --record writes, whatever the file's extension: gif, mp4, webm or mkv",
+       [](Options& o, std::string_view v) {
+         o.record_format = record_format_named(v);
+         if (!o.record_format) bad_value("format", v, "expected gif, mp4, webm or mkv");
+       },
+       command_line,
+       {{"gif", "mp4", "webm", "mkv"}, ""}},
+      {"fps", "N", Group::recording,
+       "a video at a constant N frames a second (1 to 240), each the screen of its moment, "
+       "instead of one frame at each change of the screen",
+       [](Options& o, std::string_view v) {
+         const double n = parse_number("fps", v);
+         if (!(n >= 1 && n <= Options::fastest_fps && n == std::floor(n)))
+           bad_value("fps", v, "expected a whole number from 1 to 240");
+         o.fps = static_cast<int>(n);
+       }},
       {"screenshot",
        "FILE.png",
        Group::recording,
@@ -194,11 +216,13 @@ const std::vector<OptionEntry>& option_table() {
        [](Options& o, std::string_view v) { o.to_s = parse_seconds("to", v); }},
       {"paused", "", Group::timing, "a live host opens paused where it starts (Space plays)",
        [](Options& o, std::string_view) { o.paused = true; }, everywhere},
-      {"loop", "", Group::timing, "a live host starts the show again after its end, until quit",
+      {"loop", "", Group::timing,
+       "a live host starts the show again after its end, until quit; a GIF recording loops "
+       "forever",
        [](Options& o, std::string_view) { o.loop = true; }, everywhere},
       {"scale", "N", Group::recording,
        "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
-       "(N from 1 to 10; default 2, 640 x 480)",
+       "(N from 1 to 10; default 2, 640 x 480, and 5, 1600 x 1200, for a video)",
        [](Options& o, std::string_view v) {
          const double n = parse_number("scale", v);
          if (!(n >= 1 && n <= Options::largest_scale && n == std::floor(n)))
@@ -208,7 +232,7 @@ const std::vector<OptionEntry>& option_table() {
        }},
       {"raw", "", Group::recording,
        "recordings and screenshots at the raw 320 x 200, one pixel per graphics screen pixel "
-       "(the text screen's 16-pixel rows halved)",
+       "(the text screen's 16-pixel rows halved; a video's pixels marked 5:6 to show at 4:3)",
        [](Options& o, std::string_view) { o.raw_size = true; }},
       {"help", "", Group::general, "print this help (also -h) and exit",
        [](Options& o, std::string_view) { o.help = true; }, everywhere},
@@ -336,14 +360,37 @@ void check_time_line_options(const Options& o) {
     throw UsageError(std::string(option) + " and " + not_live + " cannot be given together");
   };
   if (o.paused && !live) refuse("--paused");
-  if (o.loop && !live) refuse("--loop");
+  if (o.loop && !live && o.record_format != RecordFormat::gif) refuse("--loop");
   if (o.start_at_s && !live && !o.record_path) refuse("--start-at");
   if (o.to_s && !o.record_path) throw UsageError("--to ends a --record, which is missing");
   if (o.to_s && *o.to_s <= o.start_at_s.value_or(0))
     throw UsageError("--to must come after --start-at (and after 0)");
 }
 
-void check_combination(const Options& o) {
+// A recording's format comes from --format or else from the file's extension, so that a name
+// that tells none is refused before anything runs.
+void settle_record_format(Options& o) {
+  if (o.record_format && !o.record_path)
+    throw UsageError("--format sets what a --record writes, which is missing");
+  if (!o.record_path || o.record_format) return;
+  o.record_format = record_format_of_path(*o.record_path);
+  if (!o.record_format)
+    throw UsageError("cannot tell the format of '" + *o.record_path +
+                     "' from its extension: name it .gif, .mp4, .webm or .mkv, or give --format " +
+                     std::string(record_format_names));
+}
+
+// A GIF's frames last what the screen's states last, in centiseconds; only a video has a rate.
+void check_video_options(const Options& o) {
+  if (o.fps && o.record_format.value_or(RecordFormat::gif) == RecordFormat::gif)
+    throw UsageError("--fps sets the frame rate of a video --record (.mp4, .webm or .mkv)");
+  if (o.loop && o.record_path && o.record_format != RecordFormat::gif)
+    throw UsageError("--loop makes a GIF recording loop forever; a video has no such mark");
+}
+
+void check_combination(Options& o) {
+  settle_record_format(o);
+  check_video_options(o);
   check_hosts_agree(o);
   check_time_line_options(o);
   if (o.record_path && o.screenshot_path)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/show_time.h"
+#include "host/host_settings.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -25,7 +26,9 @@ struct Options {
   double speed = 1.0;                          // live hosts: how many times faster than real time
   double pace_us = default_pace_us;            // show time one pixel read of an effect takes
   std::optional<Cycles> clock_start;           // cycles since midnight; the local time when unset
-  std::optional<std::string> record_path;      // write the show as an animated GIF here
+  std::optional<std::string> record_path;      // write the show here, as a GIF or a video
+  std::optional<RecordFormat> record_format;   // what it is written as; by its extension if unset
+  int fps = 0;                                 // a video at this constant frame rate; 0 for none
   std::optional<std::string> screenshot_path;  // write the screen at `at_s` as a PNG here
   std::optional<double> at_s;                  // show time of the screenshot
   bool raw_size = false;                       // recordings at 320 x 200 instead of 4:3
@@ -34,7 +37,7 @@ struct Options {
   std::optional<double> start_at_s;  // live hosts and recordings: the show time to begin at
   std::optional<double> to_s;        // recordings: the show time to end at
   bool paused = false;               // live hosts: open paused
-  bool loop = false;                 // live hosts: start again after the end, until quit
+  bool loop = false;                 // live hosts: start again after the end; GIFs: loop
 
   // Slower than this, a show would take most of a week; the live hosts' clocks are exact over
   // the whole range.
@@ -42,6 +45,8 @@ struct Options {
   static constexpr double fastest_speed = 1000;
   static constexpr int default_scale = 2;
   static constexpr int largest_scale = 10;
+  static constexpr int video_scale = 5;  // 1600 x 1200: each graphics pixel a block of 5 x 6
+  static constexpr int fastest_fps = 240;
 
   std::string terminal_draw = "auto";  // how the terminal host draws the picture, by name
   bool fullscreen = false;             // window host: start on the whole screen

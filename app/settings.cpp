@@ -37,7 +37,13 @@ HostSettings settings_of(const Options& options) {
   settings.terminal.draw = options.terminal_draw;
   settings.output.path =
       options.record_path ? *options.record_path : options.screenshot_path.value_or("");
-  settings.output.scale = options.raw_size ? 0 : options.scale;
+  settings.output.format = options.record_format.value_or(RecordFormat::gif);
+  // A video is watched at full screen size: larger blocks cost it little.
+  const bool video = options.record_path && settings.output.format != RecordFormat::gif;
+  const int scale = video && !options.scale_given ? Options::video_scale : options.scale;
+  settings.output.scale = options.raw_size ? 0 : scale;
+  settings.output.fps = options.fps;
+  settings.output.loop = options.loop && options.record_path;
   settings.output.moment = cycles_of(options.at_s).value_or(0);
   settings.output.from = settings.live.start_at;
   settings.output.to = cycles_of(options.to_s);

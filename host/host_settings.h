@@ -24,10 +24,17 @@ struct TerminalSettings {
   std::string draw = "auto";  // the drawing method's name; the terminal host knows the names
 };
 
+// What a recording is written as: an animated GIF, or a video (H.264 in MP4, for the web in
+// WebM, lossless in Matroska).
+enum class RecordFormat { gif, mp4, webm, mkv };
+
 // What a recording or a screenshot writes.
 struct OutputSettings {
-  std::string path;          // the file to write
+  std::string path;  // the file to write; "-" for standard output
+  RecordFormat format = RecordFormat::gif;
   int scale = 0;             // a picture of 320N x 240N pixels; 0 for the screen's raw 320 x 200
+  int fps = 0;               // a video's constant frame rate; 0 for a frame at each state's start
+  bool loop = false;         // a GIF that plays forever instead of once
   Cycles moment = 0;         // a screenshot's show time
   Cycles from = 0;           // a recording's first moment...
   std::optional<Cycles> to;  // ...and its last, or the show's end

@@ -32,7 +32,7 @@ manual=$prefix/share/man/man6/intro.6.gz
 [ -f "$manual" ] || fail "no manual page"
 warnings=$(gzip -dc "$manual" | groff -man -ww -z 2>&1) || fail "groff fails on the manual"
 [ -z "$warnings" ] || fail "groff warns on the manual: $warnings"
-man -l "$manual" 2>/dev/null | grep -q -- '--record FILE.gif' || fail "man -l does not show the options"
+man -l "$manual" 2>/dev/null | grep -q -- '--record FILE' || fail "man -l does not show the options"
 
 # The completion as bash runs it, with bash-completion's helpers, in a folder of sample files.
 completion=$prefix/share/bash-completion/completions/intro

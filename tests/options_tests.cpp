@@ -17,6 +17,8 @@ void expect_same_options(const Options& got, const Options& want) {
   EXPECT_EQ(got.pace_us, want.pace_us);
   EXPECT_EQ(got.clock_start, want.clock_start);
   EXPECT_EQ(got.record_path, want.record_path);
+  EXPECT_EQ(got.record_format, want.record_format);
+  EXPECT_EQ(got.fps, want.fps);
   EXPECT_EQ(got.screenshot_path, want.screenshot_path);
   EXPECT_EQ(got.at_s, want.at_s);
   EXPECT_EQ(got.raw_size, want.raw_size);
@@ -60,7 +62,11 @@ const OptionsCase options_cases[] = {
        o.fullscreen = true;
        o.terminal_draw = "sixels";
      }},
-    {{"--host", "best", "--record", "x.gif"}, [](Options& o) { o.record_path = "x.gif"; }},
+    {{"--host", "best", "--record", "x.gif"},
+     [](Options& o) {
+       o.record_path = "x.gif";
+       o.record_format = RecordFormat::gif;
+     }},
     {{"--speed", "8"}, [](Options& o) { o.speed = 8; }},
     {{"--speed=0.5"}, [](Options& o) { o.speed = 0.5; }},
     {{"--speed", "1000"}, [](Options& o) { o.speed = 1000; }},
@@ -73,16 +79,55 @@ const OptionsCase options_cases[] = {
     {{"--clock-start", "23:59:30"},
      [](Options& o) { o.clock_start = parse_time_of_day("23:59:30"); }},
     {{"--terminal-draw=symbols-16"}, [](Options& o) { o.terminal_draw = "symbols-16"; }},
-    {{"--record", "show.gif"}, [](Options& o) { o.record_path = "show.gif"; }},
+    {{"--record", "show.gif"},
+     [](Options& o) {
+       o.record_path = "show.gif";
+       o.record_format = RecordFormat::gif;
+     }},
+    // A recording's format by its name's extension, whatever its case, or by --format.
+    {{"--record", "show.MP4"},
+     [](Options& o) {
+       o.record_path = "show.MP4";
+       o.record_format = RecordFormat::mp4;
+     }},
+    {{"--record", "show.webm", "--fps", "60"},
+     [](Options& o) {
+       o.record_path = "show.webm";
+       o.record_format = RecordFormat::webm;
+       o.fps = 60;
+     }},
+    {{"--record", "show.gif", "--format", "mkv"},
+     [](Options& o) {
+       o.record_path = "show.gif";
+       o.record_format = RecordFormat::mkv;
+     }},
+    {{"--record", "-", "--format=mp4"},
+     [](Options& o) {
+       o.record_path = "-";
+       o.record_format = RecordFormat::mp4;
+     }},
+    {{"--record", "dir.mp4/.hidden"},
+     [](Options& o) {
+       o.record_path = "dir.mp4/.hidden";
+       o.record_format = RecordFormat::gif;
+     }},
+    {{"--record", "show.gif", "--loop"},
+     [](Options& o) {
+       o.record_path = "show.gif";
+       o.record_format = RecordFormat::gif;
+       o.loop = true;
+     }},
     {{"--record=show.gif", "--scale", "10"},
      [](Options& o) {
        o.record_path = "show.gif";
+       o.record_format = RecordFormat::gif;
        o.scale = 10;
        o.scale_given = true;
      }},
     {{"--raw", "--record", "show.gif"},
      [](Options& o) {
        o.record_path = "show.gif";
+       o.record_format = RecordFormat::gif;
        o.raw_size = true;
      }},
     {{"--screenshot", "title.png", "--at", "3.5"},
@@ -104,6 +149,7 @@ const OptionsCase options_cases[] = {
     {{"--record", "x.gif", "--start-at=10", "--to", "20.5"},
      [](Options& o) {
        o.record_path = "x.gif";
+       o.record_format = RecordFormat::gif;
        o.start_at_s = 10;
        o.to_s = 20.5;
      }},
@@ -204,6 +250,15 @@ const OptionsCase options_cases[] = {
      nullptr,
      "--start-at and --screenshot cannot be given"},
     {{"--record", ""}, nullptr, "--record needs a file name"},
+    {{"--record", "show.avi"}, nullptr, "cannot tell the format of 'show.avi' from its extension"},
+    {{"--record", "show.avi"}, nullptr, "gif, mp4, webm or mkv"},
+    {{"--record", "x.gif", "--format", "avi"}, nullptr, "'avi' for --format"},
+    {{"--format", "mp4"}, nullptr, "--format sets what a --record writes, which is missing"},
+    {{"--record", "x.gif", "--fps", "30"}, nullptr, "--fps sets the frame rate of a video"},
+    {{"--record", "x.mp4", "--fps", "0"}, nullptr, "'0' for --fps"},
+    {{"--record", "x.mp4", "--fps", "241"}, nullptr, "'241' for --fps"},
+    {{"--record", "x.mp4", "--fps", "29.97"}, nullptr, "'29.97' for --fps"},
+    {{"--record", "x.mp4", "--loop"}, nullptr, "--loop makes a GIF recording loop forever"},
     {{"--record="}, nullptr, "--record needs a file name"},
     {{"--screenshot", "", "--at", "1"}, nullptr, "--screenshot needs a file name"},
     // Options that contradict each other: none wins silently.
@@ -296,7 +351,7 @@ TEST(Options, help_lists_every_option_in_its_section_within_80_columns) {
     const std::size_t at = help.find(line, section);
     ASSERT_NE(at, std::string::npos) << option.name;
     EXPECT_EQ(help.find(line, at + 1), std::string::npos) << option.name << " twice";
-    const std::size_t next_section = help.find(":\n", section + option.group.size() + 3);
+    const std::size_t next_section = help.find("\n\n", section + 1);  // a blank line ends it
     EXPECT_LT(at, next_section) << option.name << " outside its section";
   }
   for (const char* section : {"Showing the show", "Recording", "Timing", "General"})

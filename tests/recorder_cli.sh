@@ -127,15 +127,43 @@ if [ "$(id -u)" -ne 0 ]; then
   expect_only box kept.gif
 fi
 
+# --- videos: the same failures for every format; standard output through a pipe ---
+for ext in mp4 webm mkv; do
+  expect_failure "$work/none/x.$ext" "No such file or directory" --record "$work/none/x.$ext" --raw
+  mkdir "box.$ext"
+  expect_failure "box.$ext" "Is a directory" --record "box.$ext" --raw
+  rmdir "box.$ext"
+  expect_failure /dev/full "disk is full" --record /dev/full --format "$ext" --raw
+  file_limit=100 expect_failure "box/kept.$ext" "File too large" --record "box/kept.$ext"
+done
+expect_only box kept.gif
+frames_of() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
+for ext in mp4 webm mkv; do
+  "$intro" --record "clip.$ext" --to 5 "${clock[@]}" || fail "--record clip.$ext"
+  "$intro" --record - --format "$ext" --to 5 "${clock[@]}" | cat >"piped.$ext" || fail "--record - --format $ext"
+  [ "$(frames_of "piped.$ext")" = "$(frames_of "clip.$ext")" ] && [ "$(frames_of "clip.$ext")" -gt 10 ] ||
+    fail "$ext through a pipe: $(frames_of "piped.$ext") frames, the file has $(frames_of "clip.$ext")"
+done
+grep -q moof piped.mp4 || fail "MP4 through a pipe is not fragmented"
+[ "$(head -c 8 clip.mp4 | tail -c 4)" = ftyp ] || fail "clip.mp4 is no MP4"
+"$intro" --record clip.gif --format mp4 --to 1 "${clock[@]}" && [ "$(head -c 8 clip.gif | tail -c 4)" = ftyp ] ||
+  fail "--format mp4 did not win over the .gif extension"
+"$intro" --record looping.gif --loop --to 1 --raw "${clock[@]}" && grep -q NETSCAPE2.0 looping.gif ||
+  fail "--loop did not make a looping GIF"
+grep -q NETSCAPE2.0 show.gif && fail "a GIF without --loop loops"
+
 # --- bad options: usage errors, exit 2 ---
 for args in "--at 3" "--screenshot x.png" "--record x.gif --scale 0" "--record x.gif --scale 2.5" \
-            "--record x.gif --raw --scale 2" "--record x.gif --screenshot y.png --at 1" "--raw" "--at -1 --screenshot x.png"; do
+            "--record x.gif --raw --scale 2" "--record x.gif --screenshot y.png --at 1" "--raw" "--at -1 --screenshot x.png" \
+            "--record x.avi" "--record x.gif --format avi" "--record x.mp4 --loop" "--record x.gif --fps 30"; do
   status=0
   read -r -a words <<<"$args"
   "$intro" "${words[@]}" 2>err >/dev/null || status=$?
   [ "$status" -eq 2 ] || fail "intro $args exited $status, expected 2"
 done
-[ ! -e x.gif ] && [ ! -e x.png ] && [ ! -e y.png ] || fail "a bad command line wrote a file"
+[ ! -e x.gif ] && [ ! -e x.png ] && [ ! -e y.png ] && [ ! -e x.avi ] && [ ! -e x.mp4 ] ||
+  fail "a bad command line wrote a file"
+"$intro" --record x.avi 2>err; grep -q "gif, mp4, webm or mkv" err || fail "an unknown extension's message names no formats: $(cat err)"
 "$intro" --help | grep -q "640 x 480" || fail "--help does not state the default size"
 
 # --- the progress bar, on a terminal only ---

@@ -16,6 +16,13 @@ echo "old contents" >"$disk/kept.gif"
 # The recording (about 235 kB) cannot fit in 64 kB.
 expect_failure "$disk/kept.gif" "disk is full" --record "$disk/kept.gif" --clock-start 12:00:00
 expect_failure "$disk/new.gif" "disk is full" --record "$disk/new.gif" --clock-start 12:00:00
+for ext in mp4 webm mkv; do
+  echo "old contents" >"$disk/kept.$ext"
+  expect_failure "$disk/kept.$ext" "disk is full" --record "$disk/kept.$ext" --clock-start 12:00:00
+  expect_failure "$disk/new.$ext" "disk is full" --record "$disk/new.$ext" --clock-start 12:00:00
+  [ "$(cat "$disk/kept.$ext")" = "old contents" ] || fail "a full disk damaged the existing $ext file"
+  rm "$disk/kept.$ext"
+done
 [ "$(cat "$disk/kept.gif")" = "old contents" ] || fail "a full disk damaged the existing file"
 expect_only "$disk" kept.gif
 # What fits is written: a raw screenshot is a few kB.
@@ -25,6 +32,7 @@ expect_only "$disk" kept.gif
 mount -o remount,ro "$disk" || fail "remount read-only"
 expect_failure "$disk/kept.gif" "Read-only file system" --record "$disk/kept.gif"
 expect_failure "$disk/new.png" "Read-only file system" --screenshot "$disk/new.png" --at 1
+expect_failure "$disk/new.webm" "Read-only file system" --record "$disk/new.webm"
 [ "$(cat "$disk/kept.gif")" = "old contents" ] || fail "a read-only disk's file changed"
 expect_only "$disk" kept.gif fits.png
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@
 #include "host/recorder/picture.h"
 #include "host/recorder/recorder.h"
 #include "intro/show.h"
+#include "recording_moments.h"
 #include "test_support.h"
 
 namespace intro {
 namespace {
+
+using testing::expected_pixel;
+using testing::Recording;
 
 Cycles at_cs(double cs) {
   return static_cast<Cycles>(std::llround(cs * timer_hz / 100.0));
@@ -185,6 +190,11 @@ struct DecodedGif {
   std::vector<std::vector<std::uint8_t>> pictures;  // at each moment asked for
 };
 
+Rgb8 colour_of(const DecodedGif& gif, std::uint8_t index) {
+  const GifColorType c = gif.colours.at(index);
+  return {c.Red, c.Green, c.Blue};
+}
+
 DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes,
                       const std::vector<long long>& moments_cs) {
   struct Reader {
@@ -218,11 +228,14 @@ DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes,
     for (int e = 0; e < image.ExtensionBlockCount; ++e)
       if (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE) decoded.loops = true;
     const GifImageDesc& d = image.ImageDesc;
-    for (int y = 0; y < d.Height; ++y)
-      std::memcpy(&canvas[static_cast<std::size_t>((d.Top + y) * gif->SWidth + d.Left)],
-                  image.RasterBits + y * d.Width, static_cast<std::size_t>(d.Width));
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif, i, &control);
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const GifByteType index = image.RasterBits[y * d.Width + x];
+        if (index != control.TransparentColor)
+          canvas[static_cast<std::size_t>((d.Top + y) * gif->SWidth + d.Left + x)] = index;
+      }
     decoded.delays_cs.push_back(control.DelayTime);
     start_cs += control.DelayTime;
     for (; next < moments_cs.size() && moments_cs[next] < start_cs; ++next)
@@ -231,54 +244,6 @@ DecodedGif decode_gif(const std::vector<std::uint8_t>& bytes,
   DGifCloseFile(gif, &error);
   return decoded;
 }
-
-// The screen pixel that picture pixel (x, y) must show, where each screen pixel is a block of
-// whole pixels: `scale` wide, and as tall as the picture's height over the screen's rows.
-std::uint8_t expected_pixel(const Frame& screen, Size size, int scale, int x, int y) {
-  return screen.at(x / scale, y / (size.height / screen.height));
-}
-
-// The title pause, the credits pause, a moment of the countdown away from its changes, and the
-// farewell: the moments the recordings are compared with the core's displays at.
-struct Moments {
-  std::vector<Cycles> at;
-  std::vector<const char*> names;
-};
-
-Moments moments_to_compare(const ShownDisplays& show) {
-  // The countdown moment: its display stays the same from 30 ms before to 10 ms after, so that the
-  // GIF's refresh and centisecond steps cannot fall on a change.
-  Cycles countdown = 0;
-  for (Cycles at = cycles_of_seconds(40.0); countdown == 0 && at < cycles_of_seconds(40.2);
-       at += cycles_of_seconds(0.005)) {
-    const Stretch still = show.unchanged_around(at);
-    if (still.from <= at - cycles_of_seconds(0.03) && still.until > at + cycles_of_seconds(0.01))
-      countdown = at;
-  }
-  EXPECT_GT(countdown, 0);
-  return {{cycles_of_seconds(3.0), cycles_of_seconds(9.0), countdown,
-           show.length - cycles_of_seconds(2.0)},
-          {"title pause", "credits pause", "countdown", "farewell"}};
-}
-
-// A midday show with the core's displays at the moments the recordings are compared at.
-class Recording : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const ShownDisplays whole = displays_at(settings, {});
-    length = whole.length;
-    moments = moments_to_compare(whole);
-    displays = displays_at(settings, moments.at).displays;
-    ASSERT_EQ(displays.size(), 4u);
-    EXPECT_EQ(displays[0].graphics(), testing::expected_title());
-    EXPECT_EQ(displays[2].kind(), ScreenKind::graphics);
-    EXPECT_EQ(displays[3].kind(), ScreenKind::text);
-  }
-  const ShowSettings settings = testing::show_starting_at("12:00:00");
-  Cycles length = 0;
-  Moments moments;
-  std::vector<Display> displays;
-};
 
 TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
   constexpr int scale = 5;  // blocks of exactly 5 x 6 (graphics) and 5 x 3 (text)
@@ -291,12 +256,18 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
   EXPECT_FALSE(gif.loops) << "plays once, like the show";
   EXPECT_EQ(gif.width, size.width);
   EXPECT_EQ(gif.height, size.height);
-  ASSERT_EQ(gif.colours.size(), 256u);
-  for (int i = 0; i < 256; ++i) {
-    const Rgb8 want = palette_rgb(static_cast<std::uint8_t>(i));
-    const GifColorType got = gif.colours[static_cast<std::size_t>(i)];
-    ASSERT_EQ((Rgb8{got.Red, got.Green, got.Blue}), want) << "colour " << i;
-  }
+  // The table holds the colours the show uses, and no more than the next power of two.
+  struct UsedColours final : ScreenStates {
+    void begin_state(const Frame& frame, Cycles) override {
+      used.insert(frame.indices.begin(), frame.indices.end());
+    }
+    void end(Cycles) override {}
+    std::set<std::uint8_t> used;
+  } colours;
+  RefreshSampler sampler(colours);
+  run_show(sampler, settings);
+  EXPECT_GE(gif.colours.size(), colours.used.size());
+  EXPECT_LT(gif.colours.size(), 2 * colours.used.size());
   long long total_cs = 0;
   for (const int delay : gif.delays_cs) {
     EXPECT_GE(delay, 2);
@@ -309,8 +280,8 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
     const Frame screen = render_frame(displays[m]);
     for (int y = 0; y < size.height; ++y)
       for (int x = 0; x < size.width; ++x)
-        ASSERT_EQ(gif.pictures[m][static_cast<std::size_t>(y * size.width + x)],
-                  expected_pixel(screen, size, scale, x, y))
+        ASSERT_EQ(colour_of(gif, gif.pictures[m][static_cast<std::size_t>(y * size.width + x)]),
+                  palette_rgb(expected_pixel(screen, size, scale, x, y)))
             << moments.names[m] << " at " << x << ", " << y;
   }
 }
@@ -326,18 +297,15 @@ TEST(GifRecording, a_clip_shows_the_time_line_from_its_start_to_its_end) {
   long long total_cs = 0;
   for (const int delay : gif.delays_cs) total_cs += delay;
   EXPECT_NEAR(total_cs, 1000, 2);
-  const auto last_refresh_by = [](Cycles t) {
-    std::int64_t k = 0;
-    while (refresh_time(k + 1) <= t) ++k;
-    return refresh_time(k);
-  };
-  const ShownDisplays truth =
-      displays_at(settings, {last_refresh_by(clip.from), last_refresh_by(*clip.to - 1)});
+  const ShownDisplays truth = testing::clip_ends_on_screen(settings, clip);
   ASSERT_EQ(gif.pictures.size(), 2u);
   for (std::size_t m = 0; m < 2; ++m) {
     std::vector<std::uint8_t> want;
     scale_into(render_frame(truth.displays.at(m)), size, Rect::of(size), want);
-    EXPECT_EQ(gif.pictures[m], want) << (m == 0 ? "the first picture" : "the last picture");
+    std::vector<Rgb8> got_colours, want_colours;
+    for (const std::uint8_t index : gif.pictures[m]) got_colours.push_back(colour_of(gif, index));
+    for (const std::uint8_t index : want) want_colours.push_back(palette_rgb(index));
+    EXPECT_EQ(got_colours, want_colours) << (m == 0 ? "the first picture" : "the last picture");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -11,21 +12,39 @@
 #include "host/headless/displays_at.h"
 #include "host/headless/headless_presenter.h"
 #include "host/headless/refresh_sampler.h"
+#include "host/recorder/clipped_states.h"
 #include "host/recorder/frame_delays.h"
+#include "host/recorder/gif_colours.h"
 #include "host/recorder/gif_writer.h"
 #include "host/recorder/output_file.h"
 #include "host/recorder/png_writer.h"
 #include "host/recorder/progress_bar.h"
+#include "host/recorder/video_recording.h"
 
 namespace intro {
 
 namespace {
 
+constexpr const char* standard_output_name = "-";
+
+// The palette's entries that the states show.
+class UsedColours final : public ScreenStates {
+ public:
+  void begin_state(const Frame& frame, Cycles) override {
+    for (const std::uint8_t index : frame.indices) used[index] = true;
+  }
+  void end(Cycles) override {}
+  std::array<bool, 256> used{};
+};
+
 // Turns screen states into GIF images. A state's delay is known only when the next one begins,
-// so each is held until then; each image holds only what changed since the image before.
+// so each is held until then; each image holds only the rectangle that changed since the image
+// before. (Marking its unchanged pixels transparent made the show's GIF larger, whatever share of
+// the rectangle they were: giflib's coder gains less from their runs than the old colours give.)
 class GifRecording final : public ScreenStates {
  public:
-  explicit GifRecording(Size size) : size_(size), gif_(size) {}
+  GifRecording(Size size, GifColours colours, bool loop)
+      : size_(size), colours_(std::move(colours)), gif_(size, colours_.table, loop) {}
 
   void begin_state(const Frame& frame, Cycles start) override {
     if (pending_) emit(start);
@@ -45,13 +64,20 @@ class GifRecording final : public ScreenStates {
     Rect rect = scaled_region(held_, size_, changed);
     // A change the picture's scale drops (a text row the raw size skips) still takes its time.
     if (rect.empty()) rect = {0, 0, 1, 1};
-    scale_into(held_, size_, rect, pixels_);
+    picture_in(held_, rect, pixels_);
     gif_.add_image(rect, pixels_, delays_.next_until(end));
     std::swap(last_, held_);
     emitted_any_ = true;
   }
 
+  // The table indices of `frame`'s picture in `rect`.
+  void picture_in(const Frame& frame, Rect rect, std::vector<std::uint8_t>& out) const {
+    scale_into(frame, size_, rect, out);
+    for (std::uint8_t& index : out) index = colours_.place[index];
+  }
+
   Size size_;
+  GifColours colours_;
   GifWriter gif_;
   FrameDelays delays_;
   Frame held_, last_;
@@ -59,43 +85,13 @@ class GifRecording final : public ScreenStates {
   std::vector<std::uint8_t> pixels_;
 };
 
-// Passes on the states from `clip.from` to `clip.to`, their times counted from `clip.from`: the
-// state on screen at `from` opens the clip, and the one on screen at `to` closes it.
-class ClippedStates final : public ScreenStates {
- public:
-  ClippedStates(ScreenStates& inner, Clip clip) : inner_(inner), clip_(clip) {}
-
-  void begin_state(const Frame& frame, Cycles start) override {
-    if (done_) return;
-    if (clip_.to && start >= *clip_.to) return close_at(*clip_.to);
-    if (start <= clip_.from) {
-      opening_ = frame;
-      holding_ = true;
-      return;
-    }
-    release();
-    inner_.begin_state(frame, start - clip_.from);
-  }
-  void end(Cycles end) override {
-    if (!done_) close_at(clip_.to ? std::min(*clip_.to, end) : end);
-  }
-
- private:
-  void release() {
-    if (holding_) inner_.begin_state(opening_, 0);
-    holding_ = false;
-  }
-  void close_at(Cycles t) {
-    release();
-    inner_.end(t - clip_.from);
-    done_ = true;
-  }
-
-  ScreenStates& inner_;
-  Clip clip_;
-  Frame opening_;
-  bool holding_ = false, done_ = false;
-};
+GifColours colours_of_show(const ShowSettings& settings, Clip clip) {
+  UsedColours colours;
+  ClippedStates clipped(colours, clip);
+  RefreshSampler sampler(clipped);
+  run_show(sampler, settings);
+  return gif_colours_of(colours.used);
+}
 
 Size picture_size_of(const OutputSettings& output) {
   return output.scale == 0 ? raw_picture_size() : scaled_picture_size(output.scale);
@@ -109,8 +105,8 @@ Cycles length_of_show(const ShowSettings& settings) {
 }  // namespace
 
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
-                                      bool show_progress) {
-  GifRecording recording(size);
+                                      bool show_progress, bool loop) {
+  GifRecording recording(size, colours_of_show(settings, clip), loop);
   ClippedStates clipped(recording, clip);
   RefreshSampler sampler(clipped);
   if (show_progress) {
@@ -150,22 +146,31 @@ std::string write_player_screenshot(const Frame& frame, Cycles position) {
 
 std::string recorder_libraries() {
   return "giflib " + std::to_string(GIFLIB_MAJOR) + "." + std::to_string(GIFLIB_MINOR) + "." +
-         std::to_string(GIFLIB_RELEASE) + ", libpng " + png_get_libpng_ver(nullptr);
+         std::to_string(GIFLIB_RELEASE) + ", libpng " + png_get_libpng_ver(nullptr) + ", " +
+         video_libraries();
 }
 
 int run_recording(const HostSettings& settings) {
   const auto started = std::chrono::steady_clock::now();
   const bool progress = ProgressBar::wanted();
-  OutputFile file(settings.output.path);
-  const std::vector<std::uint8_t> gif =
-      gif_of_show(settings.show, picture_size_of(settings.output),
-                  {settings.output.from, settings.output.to}, progress);
-  file.write_and_close(gif);
-  if (progress) {
+  const OutputSettings& output = settings.output;
+  const bool to_standard_output = output.path == standard_output_name;
+  OutputFile file(to_standard_output ? "/dev/stdout" : output.path);
+  const Clip clip{output.from, output.to};
+  std::vector<std::uint8_t> bytes;
+  if (output.format == RecordFormat::gif) {
+    bytes = gif_of_show(settings.show, picture_size_of(output), clip, progress, output.loop);
+  } else {
+    const VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
+                              clip,          to_standard_output,      output.path};
+    bytes = video_of_show(settings.show, video);
+  }
+  file.write_and_close(bytes);
+  if (progress && !to_standard_output) {
     const double taken_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "intro: wrote %s: %zu bytes in %.2f s\n", settings.output.path.c_str(),
-                 gif.size(), taken_s);
+    std::fprintf(stderr, "intro: wrote %s: %zu bytes in %.2f s\n", output.path.c_str(),
+                 bytes.size(), taken_s);
   }
   return exit_success;
 }

@@ -5,21 +5,16 @@
 #include <vector>
 
 #include "host/host_settings.h"
+#include "host/recorder/clipped_states.h"
 #include "host/recorder/picture.h"
 #include "intro/show.h"
 
 namespace intro {
 
-// A clip of the time line: from show time `from` to `to` (or the show's end).
-struct Clip {
-  Cycles from = 0;
-  std::optional<Cycles> to;
-};
-
 // The show, or a clip of it, as an animated GIF of `size`: every state the screen shows for at
-// least one refresh, for as long as it shows it.
+// least one refresh, for as long as it shows it; played once, or with `loop` forever.
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip = {},
-                                      bool show_progress = false);
+                                      bool show_progress = false, bool loop = false);
 
 // The screen at show time `at` as a PNG of `size`. Throws when the show ends before `at`.
 std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size, Cycles at);
@@ -29,7 +24,7 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
 // They give 0, or throw when the file cannot be written or the moment lies after the show.
 int run_recording(const HostSettings& settings);
 
-// The libraries the recordings are written with: "giflib 5.2.1, libpng 1.6.39".
+// The libraries the recordings are written with: "giflib 5.2.1, libpng 1.6.39, libavcodec ...".
 std::string recorder_libraries();
 
 // The screen a viewer sees at show time `position`, for a player's screenshot key: a PNG at the

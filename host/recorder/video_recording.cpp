@@ -1,0 +1,131 @@
+#include "host/recorder/video_recording.h"
+
+#include <span>
+#include <stdexcept>
+
+#include "host/headless/refresh_sampler.h"
+#include "host/recorder/side_by_side.h"
+#include "host/recorder/video_encoder.h"
+#include "host/recorder/video_muxer.h"
+#include "host/recorder/video_time_line.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace intro {
+
+namespace {
+
+// Keeps when each state begins.
+class StateClock final : public ScreenStates {
+ public:
+  void begin_state(const Frame&, Cycles start) override { times.starts.push_back(start); }
+  void end(Cycles end) override { times.end = end; }
+  StateTimes times;
+};
+
+StateTimes state_times(const ShowSettings& settings, Clip clip) {
+  StateClock clock;
+  ClippedStates clipped(clock, clip);
+  RefreshSampler sampler(clipped);
+  run_show(sampler, settings);
+  if (clock.times.starts.empty()) throw std::logic_error("a show without a screen");
+  return std::move(clock.times);
+}
+
+// Thrown once a stretch has all its frames, to stop its run of the show there.
+struct StretchDone {};
+
+// Encodes the frames of one stretch as the show's states go by.
+class StretchEncoder final : public ScreenStates {
+ public:
+  StretchEncoder(VideoEncoder& encoder, std::span<const VideoFrame> frames)
+      : encoder_(encoder), frames_(frames) {}
+
+  void begin_state(const Frame& frame, Cycles) override {
+    for (; next_ < frames_.size() && frames_[next_].state == state_; ++next_)
+      encoder_.encode(frame, frames_[next_].pts, frames_[next_].duration);
+    if (next_ == frames_.size()) throw StretchDone{};
+    ++state_;
+  }
+  void end(Cycles) override { throw std::logic_error("the show ended before the stretch"); }
+
+ private:
+  VideoEncoder& encoder_;
+  std::span<const VideoFrame> frames_;
+  std::size_t next_ = 0, state_ = 0;
+};
+
+struct EncodedStretch {
+  VideoStream stream;
+  std::vector<Packet> packets;
+};
+
+// Each stretch runs the show itself up to its end: the virtual show is fast, and so the stretches
+// need nothing from each other.
+EncodedStretch encode_stretch(const ShowSettings& settings, Clip clip, const VideoCodec& codec,
+                              const VideoShape& shape, std::span<const VideoFrame> frames) {
+  VideoEncoder encoder(codec, shape);
+  StretchEncoder stretch(encoder, frames);
+  ClippedStates clipped(stretch, clip);
+  RefreshSampler sampler(clipped);
+  try {
+    run_show(sampler, settings);
+  } catch (const StretchDone&) {
+  }
+  return {encoder.stream(), encoder.finish()};
+}
+
+// The stretches' streams join into one only where their headers are the same.
+void check_same_headers(const AVCodecParameters& a, const AVCodecParameters& b) {
+  const auto bytes = [](const AVCodecParameters& p) {
+    return std::span<const std::uint8_t>(p.extradata, static_cast<std::size_t>(p.extradata_size));
+  };
+  if (!std::ranges::equal(bytes(a), bytes(b)))
+    throw std::logic_error("the encoder's headers differ from stretch to stretch");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const VideoSettings& video) {
+  // The encoders' notes on their settings are no news; their errors are.
+  av_log_set_level(AV_LOG_ERROR);
+  const VideoCodec& codec = video_codec_of(video.format);
+  const VideoTimeLine line = video_time_line(state_times(settings, video.clip), video.fps);
+  const VideoShape shape{
+      video.size,
+      video.raw ? AVRational{5, 6} : AVRational{1, 1},
+      {1, static_cast<int>(line.ticks_per_second)},
+      {static_cast<int>(line.frames_per_second_num), static_cast<int>(line.frames_per_second_den)}};
+  const std::vector<FrameRange> stretches = encoding_stretches(line.frames.size(), codec.stretches);
+  std::vector<EncodedStretch> encoded(stretches.size());
+  const std::span<const VideoFrame> frames(line.frames);
+  run_side_by_side(stretches.size(), [&](std::size_t i) {
+    const FrameRange r = stretches[i];
+    encoded[i] = encode_stretch(settings, video.clip, codec, shape,
+                                frames.subspan(r.first, r.end - r.first));
+  });
+  std::vector<Packet> packets;
+  for (EncodedStretch& stretch : encoded) {
+    check_same_headers(*encoded.front().stream.parameters, *stretch.stream.parameters);
+    for (Packet& packet : stretch.packets) packets.push_back(std::move(packet));
+  }
+  return mux_video(codec, encoded.front().stream, packets, video.streaming, video.name);
+}
+
+namespace {
+std::string version_of(unsigned version) {
+  return std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xff) + "." +
+         std::to_string(version & 0xff);
+}
+}  // namespace
+
+std::string video_libraries() {
+  return "libavcodec " + version_of(avcodec_version()) + ", libavformat " +
+         version_of(avformat_version());
+}
+
+}  // namespace intro

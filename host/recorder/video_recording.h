@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_settings.h"
+#include "host/recorder/clipped_states.h"
+#include "host/recorder/picture.h"
+
+namespace intro {
+
+// What a video of the show is like.
+struct VideoSettings {
+  RecordFormat format = RecordFormat::mp4;
+  Size size = scaled_picture_size(5);
+  bool raw = false;  // the raw 320 x 200, its pixels marked 5:6 so that it shows at 4:3
+  int fps = 0;       // a constant frame rate; 0 for a frame at each state's first refresh
+  Clip clip;
+  bool streaming = false;  // for a pipe: written front to back
+  std::string name;        // the file it is for, as messages name it
+};
+
+// The show, or a clip of it, as a video: every state the screen shows for at least one refresh,
+// from that refresh on, the last one to the end. Throws std::runtime_error when the encoder fails.
+std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const VideoSettings& video);
+
+// The video libraries as loaded: "libavcodec 59.37.100, libavformat 59.27.100".
+std::string video_libraries();
+
+}  // namespace intro

@@ -1,0 +1,328 @@
+// The recorder's videos read back by Debian's ffprobe and ffmpeg programs: their frames' times
+// against the time line, their pictures against the core's screens, their size, shape and colour.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/palette.h"
+#include "host/headless/refresh_sampler.h"
+#include "host/recorder/video_recording.h"
+#include "recording_moments.h"
+#include "test_support.h"
+
+namespace intro {
+namespace {
+
+using testing::Recording;
+
+const double refresh_s = seconds_of(refresh_time(1));
+
+// All that `command` prints on standard output; a failure when it does not exit 0.
+std::string output_of(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return "";
+  }
+  std::string out;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return out;
+}
+
+// A file of the test's own, removed at the end.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::vector<std::uint8_t>& bytes, const char* extension) {
+    char name[] = "/tmp/intro-video-XXXXXX";
+    const int fd = mkstemp(name);
+    close(fd);
+    std::remove(name);
+    path_ = std::string(name) + extension;
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  ~TemporaryFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// What ffprobe says of a video's stream and its frames' start times, in seconds.
+struct ProbedVideo {
+  std::map<std::string, std::string> stream;
+  double duration_s = 0;
+  std::vector<double> frame_times_s;
+};
+
+ProbedVideo probe(const std::string& path) {
+  ProbedVideo video;
+  std::istringstream fields(output_of(
+      "ffprobe -v error -select_streams v:0 -show_entries "
+      "stream=codec_name,width,height,pix_fmt,color_range,color_space,color_primaries,"
+      "color_transfer,sample_aspect_ratio:format=duration -of default=noprint_wrappers=1 '" +
+      path + "'"));
+  for (std::string line; std::getline(fields, line);)
+    if (const auto equals = line.find('='); equals != std::string::npos)
+      video.stream[line.substr(0, equals)] = line.substr(equals + 1);
+  video.duration_s = std::stod(video.stream["duration"]);
+  // Packets come in the frames' order: the recorder never reorders them.
+  std::istringstream times(
+      output_of("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 '" +
+                path + "'"));
+  for (double t; times >> t;) video.frame_times_s.push_back(t);
+  return video;
+}
+
+// The pictures of frames `indices` (ascending) as ffmpeg decodes them, in RGB bytes.
+std::vector<std::vector<std::uint8_t>> decoded_frames(const std::string& path,
+                                                      const std::vector<std::size_t>& indices,
+                                                      Size size) {
+  std::string select;
+  for (const std::size_t i : indices)
+    select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(i) + ")");
+  // Y'CbCr to RGB by the matrix and range the recorder marks.
+  const std::string raw =
+      output_of("ffmpeg -v error -i '" + path + "' -vf 'select=" + select +
+                ",scale=in_color_matrix=bt709:in_range=pc' -fps_mode passthrough -f rawvideo "
+                "-pix_fmt rgb24 -");
+  const auto bytes = static_cast<std::size_t>(3 * size.width * size.height);
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::size_t at = 0; at + bytes <= raw.size(); at += bytes)
+    frames.emplace_back(raw.begin() + static_cast<std::ptrdiff_t>(at),
+                        raw.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+  EXPECT_EQ(frames.size(), indices.size()) << path;
+  return frames;
+}
+
+// The state starts of a show's time line, from the clip's start, in seconds, and its end.
+struct TimeLine {
+  std::vector<double> starts_s;
+  double end_s = 0;
+};
+
+TimeLine time_line_of(const ShowSettings& settings, Clip clip) {
+  struct Starts final : ScreenStates {
+    void begin_state(const Frame&, Cycles start) override {
+      line.starts_s.push_back(seconds_of(start));
+    }
+    void end(Cycles end) override { line.end_s = seconds_of(end); }
+    TimeLine line;
+  } starts;
+  ClippedStates clipped(starts, clip);
+  RefreshSampler sampler(clipped);
+  run_show(sampler, settings);
+  return starts.line;
+}
+
+// The last frame that starts at or before `moment_s`.
+std::size_t frame_showing(const std::vector<double>& times_s, double moment_s) {
+  std::size_t i = 0;
+  while (i + 1 < times_s.size() && times_s[i + 1] <= moment_s + 1e-9) ++i;
+  return i;
+}
+
+// How far a decoded picture's colour is from the screen's, the largest difference in any
+// channel: at every pixel of the picture scale_into makes, or, where each screen pixel is a
+// `block` of whole pixels, only at the centre of each block.
+int largest_difference(const std::vector<std::uint8_t>& rgb, Size size, const Frame& screen,
+                       Size block = {1, 1}) {
+  std::vector<std::uint8_t> want;
+  scale_into(screen, size, Rect::of(size), want);
+  int largest = 0;
+  const auto compare = [&](int x, int y) {
+    const auto at = static_cast<std::size_t>(y * size.width + x);
+    const Rgb8 c = palette_rgb(want[at]);
+    const int channels[] = {c.r, c.g, c.b};
+    for (std::size_t i = 0; i < 3; ++i)
+      largest = std::max(largest, std::abs(rgb[3 * at + i] - channels[i]));
+  };
+  for (int y = block.height / 2; y < size.height; y += block.height)
+    for (int x = block.width / 2; x < size.width; x += block.width) compare(x, y);
+  return largest;
+}
+
+struct VideoCase {
+  const char* name;
+  RecordFormat format;
+  int fps;
+  const char* codec;        // ffprobe's name
+  const char* pixels;       // ffprobe's pixel format (yuvj: H.264 in full range)
+  int colour_error;         // the largest difference at block centres; 0: exact at every pixel
+  double time_precision_s;  // of the container's clock
+};
+
+const VideoCase whole_show_cases[] = {
+    {"mp4", RecordFormat::mp4, 0, "h264", "yuvj420p", 4, 1e-6},
+    {"webm", RecordFormat::webm, 0, "vp9", "yuv420p", 4, 0.0005},
+    {"mkv, lossless", RecordFormat::mkv, 0, "h264", "gbrp", 0, 0.0005},
+    {"mp4 at 60 frames a second", RecordFormat::mp4, 60, "h264", "yuvj420p", 4, 1e-6},
+};
+
+const char* extension_of(RecordFormat format) {
+  switch (format) {
+    case RecordFormat::mp4:
+      return ".mp4";
+    case RecordFormat::webm:
+      return ".webm";
+    default:
+      return ".mkv";
+  }
+}
+
+// Where each frame must start: at each state's first refresh, or at the rate's steps.
+std::vector<double> expected_frame_times(const TimeLine& line, int fps) {
+  if (fps == 0) return line.starts_s;
+  std::vector<double> times;
+  for (int k = 0; static_cast<double>(k) / fps < line.end_s; ++k)
+    times.push_back(static_cast<double>(k) / fps);
+  return times;
+}
+
+void expect_times(const ProbedVideo& video, const std::vector<double>& want, double length_s,
+                  double precision_s, const std::string& what) {
+  ASSERT_EQ(video.frame_times_s.size(), want.size()) << what;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_NEAR(video.frame_times_s[i], want[i], precision_s + 1e-6) << what << ", frame " << i;
+  EXPECT_NEAR(video.duration_s, length_s, refresh_s) << what << ": the last state lasts to the end";
+}
+
+void expect_colour_tags(const ProbedVideo& video, const VideoCase& c) {
+  const bool rgb = c.colour_error == 0;
+  EXPECT_EQ(video.stream.at("color_range"), "pc") << c.name;
+  EXPECT_EQ(video.stream.at("color_space"), rgb ? "gbr" : "bt709") << c.name;
+  EXPECT_EQ(video.stream.at("color_primaries"), "bt709") << c.name;
+  EXPECT_EQ(video.stream.at("color_transfer"), "iec61966-2-1") << c.name;
+}
+
+TEST_F(Recording, each_video_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
+  const Size size = scaled_picture_size(5);
+  const TimeLine line = time_line_of(settings, {});
+  for (const VideoCase& c : whole_show_cases) {
+    VideoSettings video;
+    video.format = c.format;
+    video.fps = c.fps;
+    const TemporaryFile file(video_of_show(settings, video), extension_of(c.format));
+    ProbedVideo probed = probe(file.path());
+    EXPECT_EQ(probed.stream["codec_name"], c.codec) << c.name;
+    EXPECT_EQ(probed.stream["pix_fmt"], c.pixels) << c.name;
+    EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"], "1600x1200") << c.name;
+    EXPECT_EQ(probed.stream["sample_aspect_ratio"], "1:1") << c.name;
+    expect_colour_tags(probed, c);
+    expect_times(probed, expected_frame_times(line, c.fps), seconds_of(length), c.time_precision_s,
+                 c.name);
+
+    std::vector<std::size_t> shown;
+    for (const Cycles at : moments.at)
+      shown.push_back(frame_showing(probed.frame_times_s, seconds_of(at)));
+    const auto pictures = decoded_frames(file.path(), shown, size);
+    ASSERT_EQ(pictures.size(), moments.at.size()) << c.name;
+    // Graphics pixels are blocks of 5 x 6 at this size, the text screen's of 5 x 3.
+    for (std::size_t m = 0; m < pictures.size(); ++m) {
+      const Frame screen = render_frame(displays[m]);
+      const Size block = c.colour_error == 0 ? Size{1, 1} : Size{5, size.height / screen.height};
+      EXPECT_LE(largest_difference(pictures[m], size, screen, block), c.colour_error)
+          << c.name << ", " << moments.names[m];
+    }
+  }
+}
+
+// An index at the end means a player must fetch the whole file before it can start.
+TEST(VideoRecording, an_mp4_file_has_its_index_at_the_front_and_a_stream_comes_in_fragments) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{0, cycles_of_seconds(5.0)};
+  for (const bool streaming : {false, true}) {
+    VideoSettings video;
+    video.size = raw_picture_size();
+    video.raw = true;
+    video.clip = clip;
+    video.streaming = streaming;
+    const auto bytes = video_of_show(settings, video);
+    const std::string text(bytes.begin(), bytes.end());
+    const auto moov = text.find("moov"), mdat = text.find("mdat"), moof = text.find("moof");
+    ASSERT_NE(moov, std::string::npos);
+    ASSERT_NE(mdat, std::string::npos);
+    EXPECT_LT(moov, mdat) << (streaming ? "stream" : "file");
+    EXPECT_EQ(moof != std::string::npos, streaming) << (streaming ? "stream" : "file");
+  }
+}
+
+// The raw size keeps the screen's pixels one for one and says how wide they are, so that players
+// show it at 4:3.
+TEST(VideoRecording, a_raw_video_is_the_screen_pixel_for_pixel_marked_to_show_at_4_to_3) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{cycles_of_seconds(2.0), cycles_of_seconds(4.0)};
+  // (Matroska may keep the display's width in whole pixels: 267 for 266.7.)
+  const auto shown_aspect = [](const std::string& ratio) {
+    const auto colon = ratio.find(':');
+    return 320.0 * std::stod(ratio.substr(0, colon)) / std::stod(ratio.substr(colon + 1)) / 200.0;
+  };
+  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+    VideoSettings video;
+    video.format = format;
+    video.size = raw_picture_size();
+    video.raw = true;
+    video.clip = clip;
+    const TemporaryFile file(video_of_show(settings, video), extension_of(format));
+    ProbedVideo probed = probe(file.path());
+    EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"], "320x200")
+        << extension_of(format);
+    EXPECT_NEAR(shown_aspect(probed.stream["sample_aspect_ratio"]), 4.0 / 3.0, 0.005)
+        << extension_of(format);
+    if (format != RecordFormat::mkv) continue;
+    const auto pictures =
+        decoded_frames(file.path(), {probed.frame_times_s.size() - 1}, video.size);
+    ASSERT_EQ(pictures.size(), 1u);
+    const Frame screen = render_frame(displays_at(settings, {*clip.to}).displays.at(0));
+    EXPECT_EQ(largest_difference(pictures[0], video.size, screen), 0);
+  }
+}
+
+// A clip opens on the screen the monitor shows at its start, ends on the one it shows at its end,
+// and lasts what the stretch lasts.
+TEST(VideoRecording, a_clip_is_the_time_lines_stretch_from_its_start_to_its_end) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{cycles_of_seconds(20.0), cycles_of_seconds(30.0)};
+  VideoSettings video;
+  video.format = RecordFormat::mkv;
+  video.size = scaled_picture_size(1);
+  video.clip = clip;
+  const TemporaryFile file(video_of_show(settings, video), ".mkv");
+  ProbedVideo probed = probe(file.path());
+  const TimeLine line = time_line_of(settings, clip);
+  expect_times(probed, line.starts_s, 10.0, 0.0005, "clip");
+  const ShownDisplays truth = testing::clip_ends_on_screen(settings, clip);
+  const auto pictures =
+      decoded_frames(file.path(), {0, probed.frame_times_s.size() - 1}, video.size);
+  ASSERT_EQ(pictures.size(), 2u);
+  for (std::size_t m = 0; m < 2; ++m)
+    EXPECT_EQ(largest_difference(pictures[m], video.size, render_frame(truth.displays.at(m))), 0)
+        << (m == 0 ? "the first picture" : "the last picture");
+}
+
+// (At the raw size, whose 200 rows are no whole number of H.264's 16-row macroblocks, libx264
+// reads some memory it never wrote, so that only a fresh process gives the same bytes.)
+TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  VideoSettings video;
+  video.size = scaled_picture_size(1);
+  video.clip = {0, cycles_of_seconds(20.0)};
+  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+    video.format = format;
+    EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
+        << extension_of(format);
+  }
+}
+
+}  // namespace
+}  // namespace intro
