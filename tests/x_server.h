@@ -4,16 +4,19 @@
 // pixels, and the close button.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "display/palette.h"
 
@@ -140,6 +143,36 @@ class XClient {
   // What `xdotool windowclose` does: destroy the window without asking its owner.
   void destroy(Window window) {
     XDestroyWindow(display_, window);
+    XFlush(display_);
+  }
+
+  // A key typed on the keyboard into `window`, through the server's test extension: programs that
+  // ignore sent events (xterm does) take these as a viewer's keys. With `control`, Ctrl is held.
+  void type_key(Window window, KeySym key, bool control = false) {
+    focus(window);
+    const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+    if (control) XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+    if (control) XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  // Gives `window` the keyboard, and its owner a moment to hear of it: some drop keys that come
+  // before they know they have the focus (kitty does).
+  void focus(Window window) {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    if (focused == window) return;
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  // What dragging a window's edge asks for: another size.
+  void resize(Window window, int width, int height) {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(display_);
   }
 

@@ -96,6 +96,8 @@ PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& 
   chafa_term_info_supplement(detected, chafa_->term);
   chafa_term_info_unref(chafa_->term);
   chafa_->term = detected;
+  if (method == DrawMethod::sixels || method == DrawMethod::kitty)
+    images_.emplace(method, place, cell_px);
 }
 
 PictureCanvas::~PictureCanvas() = default;
@@ -160,10 +162,17 @@ void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {
       grid.set(place_.x + column, place_.y + row, cells_.at(column, row));
 }
 
+void PictureCanvas::forget_image() {
+  if (images_) images_->forget();
+}
+
 std::string PictureCanvas::image(const Frame& frame) {
+  if (images_) return images_->update(frame);
+  std::string bytes;
+  append_cursor_move(bytes, place_.x, place_.y);
   draw(frame);
   GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term);
-  std::string bytes(printed->str, printed->len);
+  bytes.append(printed->str, printed->len);
   g_string_free(printed, TRUE);
   return bytes;
 }

@@ -29,10 +29,6 @@ constexpr auto message_time = std::chrono::seconds(3);
 constexpr std::string_view keys_line =
     "Space pause  Left/Right 5 s  , . step  Home start  [ ] speed  l loop  s picture  q quit";
 
-void append_cursor_to(std::string& out, int column, int row) {
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
 LivePacer::WallClock::duration frame_interval_of(DrawMethod method) {
   const double frames_per_s = draws_symbols(method) ? TerminalPresenter::max_symbol_frames_per_s
                                                     : TerminalPresenter::max_image_frames_per_s;
@@ -143,7 +139,7 @@ std::string TerminalPresenter::status_line() const {
 // again once it goes.
 void TerminalPresenter::status_body(std::string& out, const std::string& line) {
   if (line == status_shown_) return;
-  append_cursor_to(out, 0, grid_.cells.height - 1);
+  append_cursor_move(out, 0, grid_.cells.height - 1);
   out += "\x1b[0m\x1b[2K";
   out += line.substr(0, static_cast<std::size_t>(std::max(0, grid_.cells.width - 1)));
   status_shown_ = line;
@@ -189,11 +185,9 @@ void TerminalPresenter::picture_body(const Display& display, std::string& out) {
       canvas_->paint_cells(frame_, wanted_);
     else
       wanted_ = shown_;
-  } else if (!same_picture) {
-    // The terminal keeps every kitty image it was sent until told to forget it.
-    if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
-    append_cursor_to(out, canvas_->place().x, canvas_->place().y);
-    out += canvas_->image(frame_);
+  } else {
+    if (!picture_shown_) canvas_->forget_image();
+    if (!same_picture) out += canvas_->image(frame_);
   }
   std::swap(drawn_frame_, frame_);
   picture_shown_ = true;
