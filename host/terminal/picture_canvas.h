@@ -9,6 +9,7 @@
 #include "host/terminal/draw_method.h"
 #include "host/terminal/fit.h"
 #include "host/terminal/image_canvas.h"
+#include "host/terminal/symbol_choice.h"
 
 namespace intro {
 
@@ -22,7 +23,8 @@ class PictureCanvas {
  public:
   // `method` is a concrete method, not `automatic`; `place` is in cells; `grid` gives the cell
   // size for images.
-  PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid);
+  PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid,
+                SymbolChoice symbols = chosen_symbols);
   ~PictureCanvas();
   PictureCanvas(const PictureCanvas&) = delete;
   PictureCanvas& operator=(const PictureCanvas&) = delete;

@@ -6,7 +6,9 @@
 
 #include "host/recorder/output_file.h"
 #include "host/recorder/recorder.h"
+#include "host/terminal/fit.h"
 #include "host/terminal/key_reader.h"
+#include "host/terminal/symbol_choice.h"
 #include "host/terminal/text_cells.h"
 
 namespace intro {
@@ -176,10 +178,26 @@ Rect TerminalPresenter::picture_place() const {
   return fit_picture(above_last_row);
 }
 
+// Symbols in a small terminal turn the countdown's digits into blobs: the viewer hears once what
+// would show them.
+void TerminalPresenter::say_once_if_too_small() {
+  if (told_too_small_ || !draws_symbols(choice_.picture)) return;
+  const Rect legible = fit_picture({{legible_columns, legible_rows}, {}});
+  const Rect place = canvas_->place();
+  if (place.width >= legible.width && place.height >= legible.height) return;
+  told_too_small_ = true;
+  say("Too small to read: use " + std::to_string(legible_columns) + " x " +
+          std::to_string(legible_rows) + " or more, or sixels or kitty images",
+      message_time);
+}
+
 void TerminalPresenter::picture_body(const Display& display, std::string& out) {
   render_frame(display, frame_);
   const bool same_picture = picture_shown_ && frame_ == drawn_frame_;
-  if (!canvas_) canvas_.emplace(choice_.picture, picture_place(), grid_);
+  if (!canvas_) {
+    canvas_.emplace(choice_.picture, picture_place(), grid_, symbols_for(choice_.picture));
+    say_once_if_too_small();
+  }
   if (draws_symbols(choice_.picture)) {
     if (!same_picture)
       canvas_->paint_cells(frame_, wanted_);

@@ -49,6 +49,7 @@ class TerminalPresenter final : public Presenter {
   void reset_screen(std::string& out);
   void picture_body(const Display& display, std::string& out);
   Rect picture_place() const;
+  void say_once_if_too_small();
 
   TerminalSession& session_;
   TerminalChoice choice_;
@@ -69,6 +70,7 @@ class TerminalPresenter final : public Presenter {
   Frame frame_;
   Frame drawn_frame_;  // the picture last drawn, to skip redrawing an unchanged one
   bool picture_shown_ = false;
+  bool told_too_small_ = false;
 
   bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
   std::optional<std::uint64_t> drawn_changes_;
