@@ -206,6 +206,29 @@ class XClient {
     return found;
   }
 
+  // The window's title: WM_NAME, or the UTF-8 _NET_WM_NAME that some set alone (weston does).
+  std::string name_of(Window window) {
+    std::string title;
+    char* name = nullptr;
+    if (XFetchName(display_, window, &name) && name) {
+      title = name;
+      XFree(name);
+      return title;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
+                           False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      title.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+    return title;
+  }
+
   std::optional<Window> visible_window_under(Window parent_window, const std::string& title) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -217,11 +240,7 @@ class XClient {
       if (!XGetWindowAttributes(display_, children[i], &attributes) ||
           attributes.map_state != IsViewable)
         continue;
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) && name) {
-        if (title == name) found = children[i];
-        XFree(name);
-      }
+      if (title == name_of(children[i])) found = children[i];
       if (!found) found = visible_window_under(children[i], title);
     }
     if (children) XFree(children);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/host_settings.h"
+#include "host/window/wayland_seat.h"
 
 namespace intro {
 
@@ -19,6 +20,10 @@ bool shows_on_a_desktop(const char* driver) {
 }  // namespace
 
 SdlVideo::SdlVideo() {
+  if (sdl_tries_wayland() && !wayland_offers_a_seat())
+    throw HostUnavailable(
+        "the Wayland desktop offers no seat (no keyboard or pointer), where SDL cannot open a "
+        "window");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals tells SIGINT from SIGTERM
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
