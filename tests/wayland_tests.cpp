@@ -26,8 +26,9 @@ using testing::XServer;
 
 constexpr Rgb8 desktop_colour{0x20, 0x40, 0x60};
 constexpr int output_width = 1280, output_height = 1024;
-// Weston draws its pointer at the output's top left until the pointer moves.
-constexpr Area pointer_area{0, 0, 32, 32};
+// Weston's pointer, drawn over the output, takes at most this much room around where it points;
+// it stands at the output's top left until the pointer moves.
+constexpr int pointer_size = 32;
 constexpr const char* output_title = "Weston Compositor - screen0";
 
 // weston on a private runtime folder, with a plain desktop of one colour and no panel.
@@ -134,11 +135,11 @@ class WaylandWindow : public ::testing::Test {
   }
 
   // Where the window shows on the output: what is not desktop, away from the pointer.
-  static std::optional<Area> window_in(const Screenshot& shot) {
+  std::optional<Area> window_in(const Screenshot& shot) const {
     int left = shot.width, top = shot.height, right = -1, bottom = -1;
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x)
-        if (!pointer_area.holds(x, y) && !(shot.at(x, y) == desktop_colour)) {
+        if (!pointer_area_.holds(x, y) && !(shot.at(x, y) == desktop_colour)) {
           left = std::min(left, x), right = std::max(right, x);
           top = std::min(top, y), bottom = std::max(bottom, y);
         }
@@ -157,7 +158,7 @@ class WaylandWindow : public ::testing::Test {
       if (!shot) continue;
       const auto window = window_in(*shot);
       if (window && (!size || *size == std::pair{window->width, window->height}))
-        fewest = std::min(fewest, testing::mismatches(*shot, *window, frame, pointer_area));
+        fewest = std::min(fewest, testing::mismatches(*shot, *window, frame, pointer_area_));
     }
     return fewest;
   }
@@ -169,8 +170,28 @@ class WaylandWindow : public ::testing::Test {
 
   std::unique_ptr<XServer> server_;
   std::unique_ptr<XClient> client_;
+  // Drags with Super and the right button, which weston takes for resizing the window under the
+  // pointer, by `by`; then leaves the pointer at the output's bottom right corner.
+  void resize_by_dragging(Point from, Point by) {
+    // Weston follows the pointer only once it has come into the output.
+    client_->move_pointer(output_width + 100, output_height + 20);
+    client_->move_pointer(from.x, from.y);
+    client_->hold_key(XK_Super_L, true);
+    client_->press_button(3, true);
+    constexpr int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+      client_->move_pointer(from.x + by.x * i / steps, from.y + by.y * i / steps);
+    client_->press_button(3, false);
+    client_->hold_key(XK_Super_L, false);
+    const Point corner{output_width - 1, output_height - 1};
+    client_->move_pointer(corner.x, corner.y);
+    pointer_area_ = {corner.x - pointer_size, corner.y - pointer_size, 2 * pointer_size,
+                     2 * pointer_size};
+  }
+
   std::unique_ptr<Weston> weston_;
   std::optional<Window> output_;
+  Area pointer_area_{0, 0, pointer_size, pointer_size};
 };
 
 TEST_F(WaylandWindow, opens_at_4_3_and_shows_the_core_screens) {
@@ -207,6 +228,33 @@ TEST_F(WaylandWindow, fullscreen_letterboxes_the_picture_and_F11_brings_the_wind
       << "the title, in a window again";
   EXPECT_EQ(window->width * 3, window->height * 4);
   type(XK_Escape);
+  EXPECT_EQ(intro->wait_for_exit(5s), std::optional<int>(0));
+}
+
+TEST_F(WaylandWindow, a_window_resized_on_the_desktop_fits_the_picture_again) {
+  const testing::ExpectedScreens expected = testing::expected_screens();
+  auto intro = start_intro(*weston_, {"--start-at", "3", "--paused"});
+  ASSERT_EQ(fewest_mismatches(expected.title, 10s), 0) << weston_->client_stderr();
+  const auto before = window_now();
+  ASSERT_TRUE(before);
+  // Narrower by 240 and shorter by 60: no longer 4:3, so the picture stands between bars.
+  resize_by_dragging({before->x + before->width - 20, before->y + before->height - 20},
+                     {-240, -60});
+  // The window follows the drag step by step: its size is read once it holds still.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::optional<Area> after = window_now(), last;
+  while (std::chrono::steady_clock::now() < deadline &&
+         (!after || !last || after->width != last->width || after->height != last->height)) {
+    std::this_thread::sleep_for(300ms);
+    last = after;
+    after = window_now();
+  }
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->width, before->width - 240);
+  EXPECT_EQ(after->height, before->height - 60);
+  EXPECT_EQ(fewest_mismatches(expected.title, 6s, std::pair{after->width, after->height}), 0)
+      << "the title, letterboxed in the resized window";
+  type(XK_q);
   EXPECT_EQ(intro->wait_for_exit(5s), std::optional<int>(0));
 }
 

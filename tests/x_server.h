@@ -170,6 +170,24 @@ class XClient {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 
+  // The pointer to `x`, `y` of the screen, as a viewer moves the mouse.
+  void move_pointer(int x, int y) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+
+  // A mouse button (1 left, 2 middle, 3 right) or a key held down or let go.
+  void press_button(unsigned button, bool down) {
+    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void hold_key(KeySym key, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
+    XFlush(display_);
+  }
+
   // What dragging a window's edge asks for: another size.
   void resize(Window window, int width, int height) {
     XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));

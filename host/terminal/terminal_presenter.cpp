@@ -31,11 +31,9 @@ constexpr auto message_time = std::chrono::seconds(3);
 constexpr std::string_view keys_line =
     "Space pause  Left/Right 5 s  , . step  Home start  [ ] speed  l loop  s picture  q quit";
 
-LivePacer::WallClock::duration frame_interval_of(DrawMethod method) {
-  const double frames_per_s = draws_symbols(method) ? TerminalPresenter::max_symbol_frames_per_s
-                                                    : TerminalPresenter::max_image_frames_per_s;
+LivePacer::WallClock::duration frame_interval() {
   return std::chrono::duration_cast<LivePacer::WallClock::duration>(
-      std::chrono::duration<double>(1.0 / frames_per_s));
+      std::chrono::duration<double>(1.0 / TerminalPresenter::max_frames_per_s));
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ TerminalPresenter::TerminalPresenter(TerminalSession& session, TerminalChoice ch
                                      const LiveSettings& live, const TimeLine& time_line)
     : session_(session),
       choice_(choice),
-      control_(live, time_line, frame_interval_of(choice.picture), catch_up_frame_gap),
+      control_(live, time_line, frame_interval(), catch_up_frame_gap),
       grid_(session.grid()) {}
 
 void TerminalPresenter::follow_terminal(Cycles until) {

@@ -16,14 +16,13 @@ namespace intro {
 
 // The live host for a terminal: the picture in the chosen method, fitted at 4:3 and centred; the
 // text screen as characters, centred. Sends only what changed since the last frame, each frame in
-// one write, at most 30 frames a second in symbols and 10 in images: a picture that changes all
-// over is an image sent whole, tens of kilobytes that must still pass over SSH. The viewer's keys
-// drive the time line (see PlayControl); the status line stands on the bottom row after a key and
-// while paused.
+// one write, at most 30 frames a second: symbols rewrite only changed cells, and images only
+// their changed part (a few hundred bytes for a countdown's tick), which passes over SSH. The
+// viewer's keys drive the time line (see PlayControl); the status line stands on the bottom row
+// after a key and while paused.
 class TerminalPresenter final : public Presenter {
  public:
-  static constexpr double max_symbol_frames_per_s = 30.0;
-  static constexpr double max_image_frames_per_s = 10.0;
+  static constexpr double max_frames_per_s = 30.0;
 
   TerminalPresenter(TerminalSession& session, TerminalChoice choice, const LiveSettings& live,
                     const TimeLine& time_line);
