@@ -21,10 +21,12 @@ struct SymbolChoice {
 };
 
 // What the terminal host draws with: of the choices bench/symbol_choice measures, the closest to
-// the picture at 80 x 25, 120 x 40 and 160 x 50 within the show's cost, in tone (the logo's fine
-// dots as their mean colour; median colours lose them) and in shape. Sextants need a font or a
-// terminal that draws them, which terminals of 16 colours (the Linux console) rarely have.
-inline constexpr SymbolChoice chosen_symbols{SymbolChoice::sextants | SymbolChoice::blocks, 0.3f};
+// the picture at 80 x 25, 120 x 40 and 160 x 50 in tone (the logo's fine dots as their mean
+// colour; median colours lose them) and in shape, within the show's cost: a work factor of 1
+// comes closer by at most 0.12 of 255 for three times the time (1.8 % of a core at 80 x 25,
+// 6.7 % at 160 x 50). Sextants need a font or a terminal that draws them, which terminals of 16
+// colours (the Linux console) rarely have.
+inline constexpr SymbolChoice chosen_symbols{SymbolChoice::sextants | SymbolChoice::blocks, 0.5f};
 inline constexpr SymbolChoice chosen_symbols_16{SymbolChoice::blocks, 0.1f};
 
 // The smallest terminal whose picture in symbols can be read: there the countdown's digits come
