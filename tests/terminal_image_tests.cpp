@@ -7,6 +7,7 @@
 #include "display/frame.h"
 #include "host/headless/displays_at.h"
 #include "host/player/time_line.h"
+#include "host/terminal/cell_grid.h"
 #include "host/terminal/fit.h"
 #include "host/terminal/image_canvas.h"
 #include "host/terminal/kitty_image.h"
@@ -229,6 +230,27 @@ TEST(ImageCanvas, updates_leave_the_terminal_showing_the_whole_picture) {
     canvas.forget();
     EXPECT_NE(canvas.update(frames.back()), "") << "after the screen was cleared, all again";
   }
+}
+
+// Where the terminal does not tell its cells' size, changed cells could land elsewhere: each
+// change is the whole sixel image, at the place's top left; kitty's changes are in the image's
+// own pixels and still travel alone.
+TEST(ImageCanvas, without_the_cell_size_sixel_changes_are_whole_images) {
+  const std::vector<Frame> frames = show_screens();
+  const Size assumed{10, 20};
+  const Rect place = fit_picture({{80, 24}, {}});
+  const std::string raster = "\"1;1;" + std::to_string(place.width * assumed.width) + ";" +
+                             std::to_string(place.height * assumed.height);
+  ImageCanvas sixels(DrawMethod::sixels, place, assumed, false);
+  ImageCanvas kitty(DrawMethod::kitty, place, assumed, false);
+  const std::string whole_kitty = kitty.update(frames[3]);
+  sixels.update(frames[3]);
+  const std::string next = sixels.update(frames[4]);
+  std::string cursor;
+  append_cursor_move(cursor, place.x, place.y);
+  EXPECT_EQ(next.substr(0, cursor.size()), cursor);
+  EXPECT_NE(next.find(raster), std::string::npos);
+  EXPECT_LT(kitty.update(frames[4]).size() * 4, whole_kitty.size());
 }
 
 // The countdown's digits change a few rows of cells: only those travel.

@@ -33,11 +33,12 @@ Rect cells_around(Rect pixels, Size cell_px, Size image_px) {
   return {left, top, right - left, bottom - top};
 }
 
-ImageCanvas::ImageCanvas(DrawMethod method, Rect place, Size cell_px)
+ImageCanvas::ImageCanvas(DrawMethod method, Rect place, Size cell_px, bool cells_told)
     : method_(method),
       place_(place),
       cell_px_(cell_px),
-      image_px_{place.width * cell_px.width, place.height * cell_px.height} {}
+      image_px_{place.width * cell_px.width, place.height * cell_px.height},
+      cells_told_(cells_told) {}
 
 std::string ImageCanvas::update(const Frame& frame) {
   const bool same_size = frame.width == sent_.width && frame.height == sent_.height;
@@ -66,6 +67,7 @@ std::string ImageCanvas::patch(const Frame& frame, Rect changed) {
     scale_blocks(frame, image_px_, area, pixels_);
     return kitty_patch(kitty_image_id, pixels_, area);
   }
+  if (!cells_told_) return whole(frame);
   area = cells_around(area, cell_px_, image_px_);
   scale_blocks(frame, image_px_, area, pixels_);
   std::string out;

@@ -12,11 +12,14 @@ namespace intro {
 // The picture as an image in sixels or kitty graphics over a place of whole cells, each screen
 // pixel a crisp block of the terminal's pixels. The first image is sent whole; after it only the
 // part that changed: for sixels the changed cells (a sixel image starts at a cell), for kitty the
-// changed pixels, written into the image the terminal keeps.
+// changed pixels, written into the image the terminal keeps. A sixel image of changed cells
+// lands where the terminal's cells are: where the terminal does not tell their size, every
+// change is the whole image, which lands where it should at any cell size.
 class ImageCanvas {
  public:
-  // `method` is sixels or kitty; `place` in cells; `cell_px` the size of one cell in pixels.
-  ImageCanvas(DrawMethod method, Rect place, Size cell_px);
+  // `method` is sixels or kitty; `place` in cells; `cell_px` the size of one cell in pixels, as
+  // the terminal tells it when `cells_told`, else as assumed.
+  ImageCanvas(DrawMethod method, Rect place, Size cell_px, bool cells_told = true);
 
   // The bytes that bring the terminal from what it shows to `frame`; empty when nothing changed.
   std::string update(const Frame& frame);
@@ -31,6 +34,7 @@ class ImageCanvas {
   Rect place_;
   Size cell_px_;
   Size image_px_;
+  bool cells_told_;
   Frame sent_;
   bool shown_ = false;
   std::vector<std::uint8_t> pixels_;

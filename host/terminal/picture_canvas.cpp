@@ -108,7 +108,7 @@ PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& 
   chafa_term_info_unref(chafa_->term);
   chafa_->term = detected;
   if (method == DrawMethod::sixels || method == DrawMethod::kitty)
-    images_.emplace(method, place, cell_px);
+    images_.emplace(method, place, cell_px, !grid.cell_px.empty());
 }
 
 PictureCanvas::~PictureCanvas() = default;
