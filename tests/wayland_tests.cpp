@@ -64,10 +64,12 @@ class Weston {
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
 
-  // The environment of a client on it: Wayland alone, as on a desktop without X11.
-  ChildSetup client_setup() const {
+  // The environment of a client on it: Wayland alone, as on a desktop without X11. Undecorated,
+  // SDL's window is its picture alone; decorated, libdecor draws a title bar with buttons.
+  ChildSetup client_setup(bool decorated = false) const {
     ChildSetup setup;
     setup.set_env = {{"XDG_RUNTIME_DIR", runtime_dir_}, {"WAYLAND_DISPLAY", socket_}};
+    if (!decorated) setup.set_env.emplace_back("LIBDECOR_PLUGIN_DIR", runtime_dir_);
     setup.unset_env = {"DISPLAY", "SDL_VIDEODRIVER"};
     setup.stderr_path = runtime_dir_ + "/intro.err";
     return setup;
@@ -82,11 +84,12 @@ class Weston {
 
 std::unique_ptr<ChildProcess> start_intro(
     const Weston& weston, const std::vector<std::string>& options,
-    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    const std::vector<std::pair<std::string, std::string>>& environment = {},
+    bool decorated = false) {
   std::vector<std::string> argv{INTRO_PROGRAM, "--host", "window", "--clock-start",
                                 testing::window_clock_start};
   argv.insert(argv.end(), options.begin(), options.end());
-  ChildSetup setup = weston.client_setup();
+  ChildSetup setup = weston.client_setup(decorated);
   for (const auto& entry : environment) setup.set_env.push_back(entry);
   return std::make_unique<ChildProcess>(argv, setup);
 }
@@ -106,6 +109,13 @@ TEST(WaylandHeadless, a_desktop_without_a_seat_is_refused_with_a_message_not_a_c
 
 class WaylandWindow : public ::testing::Test {
  public:
+  // The show on weston's desktop. SDL 2.26 on Wayland leaves allocations to the process's exit
+  // in the libraries it unloads, which the sanitizer build can neither name nor suppress.
+  std::unique_ptr<ChildProcess> show(const std::vector<std::string>& options,
+                                     bool decorated = false) {
+    return start_intro(*weston_, options, {{"LSAN_OPTIONS", "detect_leaks=0"}}, decorated);
+  }
+
   // A key on the keyboard of weston's seat.
   void type(KeySym key) { client_->type_key(*output_, key); }
 
@@ -170,6 +180,50 @@ class WaylandWindow : public ::testing::Test {
 
   std::unique_ptr<XServer> server_;
   std::unique_ptr<XClient> client_;
+  // The middle of the rightmost button's light pixels in the title bar above the pure black
+  // `content`: libdecor's close button.
+  std::optional<Point> close_button_above(const Screenshot& shot, Area content) const {
+    constexpr int title_bar_px = 40, buttons_px = 80, button_px = 12, light = 150;
+    std::vector<Point> lit;
+    for (int y = std::max(0, content.y - title_bar_px); y < content.y; ++y)
+      for (int x = std::max(0, content.x + content.width - buttons_px);
+           x < content.x + content.width; ++x) {
+        const Rgb8 c = shot.at(x, y);
+        if (c.r > light && c.g > light && c.b > light) lit.push_back({x, y});
+      }
+    if (lit.empty()) return std::nullopt;
+    int rightmost = 0;
+    for (const Point p : lit) rightmost = std::max(rightmost, p.x);
+    long sum_x = 0, sum_y = 0, count = 0;
+    for (const Point p : lit)
+      if (p.x > rightmost - button_px) sum_x += p.x, sum_y += p.y, ++count;
+    return Point{static_cast<int>(sum_x / count), static_cast<int>(sum_y / count)};
+  }
+
+  // Where the picture's pure black shows, away from the pointer.
+  std::optional<Area> black_in(const Screenshot& shot) const {
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        if (!pointer_area_.holds(x, y) && shot.at(x, y) == Rgb8{0, 0, 0}) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (right < 0) return std::nullopt;
+    return Area{left, top, right - left + 1, bottom - top + 1};
+  }
+
+  // A click with the left button at `at`, once the pointer has been over it for a moment (a
+  // button in a title bar takes a click only while it knows the pointer is over it).
+  void click(Point at) {
+    client_->move_pointer(output_width + 100, output_height + 20);
+    client_->move_pointer(at.x - 1, at.y - 1);
+    client_->move_pointer(at.x, at.y);
+    std::this_thread::sleep_for(300ms);
+    client_->press_button(1, true);
+    client_->press_button(1, false);
+  }
+
   // Drags with Super and the right button, which weston takes for resizing the window under the
   // pointer, by `by`; then leaves the pointer at the output's bottom right corner.
   void resize_by_dragging(Point from, Point by) {
@@ -196,7 +250,7 @@ class WaylandWindow : public ::testing::Test {
 
 TEST_F(WaylandWindow, opens_at_4_3_and_shows_the_core_screens) {
   const testing::ExpectedScreens expected = testing::expected_screens();
-  auto intro = start_intro(*weston_, {"--start-at", "3", "--paused"});
+  auto intro = show({"--start-at", "3", "--paused"});
   EXPECT_EQ(fewest_mismatches(expected.title, 10s), 0) << "the title; " << weston_->client_stderr();
   const auto window = window_now();
   ASSERT_TRUE(window);
@@ -211,7 +265,7 @@ TEST_F(WaylandWindow, opens_at_4_3_and_shows_the_core_screens) {
 
 TEST_F(WaylandWindow, fullscreen_letterboxes_the_picture_and_F11_brings_the_window_back) {
   const testing::ExpectedScreens expected = testing::expected_screens();
-  auto intro = start_intro(*weston_, {"--start-at", "3", "--paused", "--fullscreen"});
+  auto intro = show({"--start-at", "3", "--paused", "--fullscreen"});
   EXPECT_EQ(fewest_mismatches(expected.title, 10s, std::pair{output_width, output_height}), 0)
       << "the title, fullscreen; " << weston_->client_stderr();
   type(XK_F11);
@@ -233,7 +287,7 @@ TEST_F(WaylandWindow, fullscreen_letterboxes_the_picture_and_F11_brings_the_wind
 
 TEST_F(WaylandWindow, a_window_resized_on_the_desktop_fits_the_picture_again) {
   const testing::ExpectedScreens expected = testing::expected_screens();
-  auto intro = start_intro(*weston_, {"--start-at", "3", "--paused"});
+  auto intro = show({"--start-at", "3", "--paused"});
   ASSERT_EQ(fewest_mismatches(expected.title, 10s), 0) << weston_->client_stderr();
   const auto before = window_now();
   ASSERT_TRUE(before);
@@ -258,6 +312,22 @@ TEST_F(WaylandWindow, a_window_resized_on_the_desktop_fits_the_picture_again) {
   EXPECT_EQ(intro->wait_for_exit(5s), std::optional<int>(0));
 }
 
+// With libdecor's decorations, as a desktop user sees the window: its close button ends the show.
+TEST_F(WaylandWindow, the_close_button_ends_the_show_with_0) {
+  auto intro = show({"--start-at", "3", "--paused"}, true);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::optional<Point> button;
+  while (!button && std::chrono::steady_clock::now() < deadline) {
+    const auto shot = client_->screenshot(*output_);
+    const auto content = shot ? black_in(*shot) : std::nullopt;
+    if (content) button = close_button_above(*shot, *content);
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(button) << "no close button; " << weston_->client_stderr();
+  click(*button);
+  EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(0)) << weston_->client_stderr();
+}
+
 // Ways of ending the show, and the exit code each gives, as under X11.
 TEST_F(WaylandWindow, ends_promptly_with_the_exit_code_of_the_way_it_was_stopped) {
   struct Stop {
@@ -274,7 +344,7 @@ TEST_F(WaylandWindow, ends_promptly_with_the_exit_code_of_the_way_it_was_stopped
   const testing::ExpectedScreens expected = testing::expected_screens();
   for (const Stop& stop : stops) {
     SCOPED_TRACE(stop.name);
-    auto intro = start_intro(*weston_, {"--start-at", "3", "--paused"});
+    auto intro = show({"--start-at", "3", "--paused"});
     ASSERT_EQ(fewest_mismatches(expected.title, 10s), 0) << weston_->client_stderr();
     stop.act(*this, intro->pid());
     EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code))
