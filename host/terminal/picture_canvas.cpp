@@ -20,16 +20,7 @@ constexpr int cell_pixels_high = 8;
 constexpr int rgba_bytes = 4;
 
 ChafaPixelMode pixel_mode_of(DrawMethod method) {
-  switch (method) {
-    case DrawMethod::kitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case DrawMethod::sixels:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case DrawMethod::iterm:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    default:
-      return CHAFA_PIXEL_MODE_SYMBOLS;
-  }
+  return method == DrawMethod::iterm ? CHAFA_PIXEL_MODE_ITERM2 : CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
 ChafaCanvasMode canvas_mode_of(DrawMethod method) {
@@ -68,7 +59,7 @@ ChafaSymbolTags tags_of(unsigned classes) {
 }  // namespace
 
 struct PictureCanvas::Chafa {
-  ChafaCanvas* canvas = nullptr;  // the whole picture (images) or one row of cells (symbols)
+  ChafaCanvas* canvas = nullptr;  // the whole picture (iTerm2) or one row of cells (symbols)
   ChafaTermInfo* term = nullptr;
   ~Chafa() {
     if (canvas) chafa_canvas_unref(canvas);
@@ -82,13 +73,22 @@ PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& 
       place_(place),
       chafa_(std::make_unique<Chafa>()),
       cells_(place.width, place.height) {
+  const Size cell_px = grid.cell_px.empty() ? assumed_cell_px : grid.cell_px;
+  if (method == DrawMethod::sixels || method == DrawMethod::kitty)
+    images_.emplace(method, place, cell_px, !grid.cell_px.empty());
+  else
+    start_chafa(cell_px, symbols);
+}
+
+// Symbols, one row of cells at a time, or iTerm2's images of the whole picture.
+void PictureCanvas::start_chafa(Size cell_px, SymbolChoice symbols) {
   // A frame is small: handing it to a pool of threads costs more than it saves.
   chafa_set_n_threads(1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, place.width, draws_symbols(method) ? 1 : place.height);
-  chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(method));
-  chafa_canvas_config_set_canvas_mode(config, canvas_mode_of(method));
-  const Size cell_px = grid.cell_px.empty() ? assumed_cell_px : grid.cell_px;
+  chafa_canvas_config_set_geometry(config, place_.width,
+                                   draws_symbols(method_) ? 1 : place_.height);
+  chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(method_));
+  chafa_canvas_config_set_canvas_mode(config, canvas_mode_of(method_));
   chafa_canvas_config_set_cell_geometry(config, cell_px.width, cell_px.height);
   chafa_canvas_config_set_work_factor(config, symbols.work_factor);
   chafa_canvas_config_set_color_extractor(config, symbols.median_colours
@@ -107,8 +107,6 @@ PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& 
   chafa_term_info_supplement(detected, chafa_->term);
   chafa_term_info_unref(chafa_->term);
   chafa_->term = detected;
-  if (method == DrawMethod::sixels || method == DrawMethod::kitty)
-    images_.emplace(method, place, cell_px, !grid.cell_px.empty());
 }
 
 PictureCanvas::~PictureCanvas() = default;

@@ -40,6 +40,7 @@ class PictureCanvas {
 
  private:
   struct Chafa;
+  void start_chafa(Size cell_px, SymbolChoice symbols);
   void draw(const Frame& frame);
   void scale_to_cell_pixels(const Frame& frame);
   void work_out_row(int row);
