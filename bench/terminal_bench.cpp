@@ -1,6 +1,7 @@
 // Runs the show in the terminal host on a pseudo-terminal of a given size and reports what it
 // cost: CPU time of the intro process as a share of the show's wall time, and the bytes it wrote
-// per second of show. Everything after "--" is the intro command line.
+// per second of show. The pseudo-terminal tells cells of 10 x 20 pixels. Everything after "--" is
+// the intro command line.
 //
 //   terminal_bench COLUMNS ROWS TERM -- ./intro --host terminal --terminal-draw symbols
 #include <pty.h>
@@ -17,6 +18,9 @@
 
 namespace {
 
+constexpr int cell_width_px = 10;
+constexpr int cell_height_px = 20;
+
 struct Result {
   double wall_s = 0;
   double cpu_s = 0;
@@ -28,6 +32,9 @@ Result run(int columns, int rows, const std::string& term, std::vector<char*> co
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
+  // Cells of 10 x 20 pixels, told as the terminals that show images tell theirs.
+  size.ws_xpixel = static_cast<unsigned short>(columns * cell_width_px);
+  size.ws_ypixel = static_cast<unsigned short>(rows * cell_height_px);
   int master = -1;
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = forkpty(&master, nullptr, nullptr, &size);

@@ -193,9 +193,10 @@ TEST(TerminalPicture, images_in_the_terminals_protocol) {
   for (const Case c : {Case{DrawMethod::sixels, "\x1bP"},
                        {DrawMethod::kitty, "\x1b_G"},
                        {DrawMethod::iterm, "\x1b]1337;"}}) {
-    PictureCanvas canvas(c.method, {0, 0, 40, 15}, {80, 24, 10, 20});
+    PictureCanvas canvas(c.method, {3, 2, 40, 15}, {80, 24, 10, 20});
     const std::string bytes = canvas.image(flat_frame(4));
-    EXPECT_EQ(bytes.substr(0, c.starts.size()), c.starts) << bytes.substr(0, 20);
+    const std::string starts = "\x1b[3;4H" + std::string(c.starts);  // at the place's top left
+    EXPECT_EQ(bytes.substr(0, starts.size()), starts) << bytes.substr(0, 20);
     EXPECT_GT(bytes.size(), 100u);
   }
 }

@@ -13,7 +13,7 @@
 #include "host/player/time_line.h"
 #include "intro/show.h"
 #include "test_support.h"
-#include "x_server.h"  // last: Xlib's macros would clash with the headers above
+#include "window_picture.h"  // last: Xlib's macros would clash with the headers above
 
 namespace intro {
 namespace {
@@ -25,55 +25,10 @@ using testing::Screenshot;
 using testing::XClient;
 using testing::XServer;
 
-constexpr const char* clock_start = "12:00:00";
-
-// The core's screens at chosen show times, from the same show on the virtual host.
-struct ExpectedScreens {
-  Frame title, credits, farewell;
-};
-
-ExpectedScreens expected_screens() {
-  std::optional<Display> farewell;
-  const ShownDisplays shown = displays_at(testing::show_starting_at(clock_start),
-                                          {cycles_of_seconds(3.0), cycles_of_seconds(9.0)},
-                                          [&](const Display& display, Cycles, Cycles) {
-                                            if (display.kind() == ScreenKind::text)
-                                              farewell = display;
-                                          });
-  return {render_frame(shown.displays.at(0)), render_frame(shown.displays.at(1)),
-          render_frame(farewell.value())};
-}
-
-// Where the 4:3 picture lies in a window: all of a 4:3 window, or centred between black bars.
-struct Area {
-  int x, y, width, height;
-  bool holds(int px, int py) const {
-    return px >= x && px < x + width && py >= y && py < y + height;
-  }
-};
-
-Area picture_area(int width, int height) {
-  if (width * 3 > height * 4) return {(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
-  return {0, (height - width * 3 / 4) / 2, width, width * 3 / 4};
-}
-
-// How many of the frame's pixels the screenshot shows in another colour than the palette gives,
-// looking at the centre of each pixel's place in the picture, and how many letterbox pixels are
-// not black.
-int mismatches(const Screenshot& shot, const Frame& frame) {
-  const Area picture = picture_area(shot.width, shot.height);
-  int wrong = 0;
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) {
-      const int sx = picture.x + static_cast<int>((x + 0.5) * picture.width / frame.width);
-      const int sy = picture.y + static_cast<int>((y + 0.5) * picture.height / frame.height);
-      if (!(shot.at(sx, sy) == palette_rgb(frame.at(x, y)))) ++wrong;
-    }
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x)
-      if (!picture.holds(x, y) && !(shot.at(x, y) == Rgb8{0, 0, 0})) ++wrong;
-  return wrong;
-}
+constexpr const char* clock_start = testing::window_clock_start;
+using testing::expected_screens;
+using testing::ExpectedScreens;
+using testing::mismatches;
 
 class WindowTest : public ::testing::Test {
  protected:

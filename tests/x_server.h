@@ -4,16 +4,19 @@
 // pixels, and the close button.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "display/palette.h"
 
@@ -143,6 +146,54 @@ class XClient {
     XFlush(display_);
   }
 
+  // A key typed on the keyboard into `window`, through the server's test extension: programs that
+  // ignore sent events (xterm does) take these as a viewer's keys. With `control`, Ctrl is held.
+  void type_key(Window window, KeySym key, bool control = false) {
+    focus(window);
+    const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
+    if (control) XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+    if (control) XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  // Gives `window` the keyboard, and its owner a moment to hear of it: some drop keys that come
+  // before they know they have the focus (kitty does).
+  void focus(Window window) {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    if (focused == window) return;
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  // The pointer to `x`, `y` of the screen, as a viewer moves the mouse.
+  void move_pointer(int x, int y) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+
+  // A mouse button (1 left, 2 middle, 3 right) or a key held down or let go.
+  void press_button(unsigned button, bool down) {
+    XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void hold_key(KeySym key, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
+    XFlush(display_);
+  }
+
+  // What dragging a window's edge asks for: another size.
+  void resize(Window window, int width, int height) {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_);
+  }
+
   void press_key(Window window, KeySym key) {
     for (const int type : {KeyPress, KeyRelease}) {
       XEvent event{};
@@ -173,6 +224,29 @@ class XClient {
     return found;
   }
 
+  // The window's title: WM_NAME, or the UTF-8 _NET_WM_NAME that some set alone (weston does).
+  std::string name_of(Window window) {
+    std::string title;
+    char* name = nullptr;
+    if (XFetchName(display_, window, &name) && name) {
+      title = name;
+      XFree(name);
+      return title;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
+                           False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      title.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+    return title;
+  }
+
   std::optional<Window> visible_window_under(Window parent_window, const std::string& title) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -184,11 +258,7 @@ class XClient {
       if (!XGetWindowAttributes(display_, children[i], &attributes) ||
           attributes.map_state != IsViewable)
         continue;
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) && name) {
-        if (title == name) found = children[i];
-        XFree(name);
-      }
+      if (title == name_of(children[i])) found = children[i];
       if (!found) found = visible_window_under(children[i], title);
     }
     if (children) XFree(children);

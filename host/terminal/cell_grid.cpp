@@ -59,14 +59,6 @@ void append_cell(std::string& out, const TermCell& cell, std::optional<Pen>& pen
   append_utf8(out, cell.code == 0 ? U' ' : cell.code);
 }
 
-void append_cursor_move(std::string& out, int column, int row) {
-  out += "\x1b[";
-  append_number(out, static_cast<std::uint32_t>(row + 1));
-  out += ';';
-  append_number(out, static_cast<std::uint32_t>(column + 1));
-  out += 'H';
-}
-
 // The first changed cell of `row` at or after `from`, or the row's width.
 int next_change(const CellGrid& shown, const CellGrid& wanted, int row, int from) {
   while (from < wanted.columns() && shown.at(from, row) == wanted.at(from, row)) ++from;
@@ -74,6 +66,14 @@ int next_change(const CellGrid& shown, const CellGrid& wanted, int row, int from
 }
 
 }  // namespace
+
+void append_cursor_move(std::string& out, int column, int row) {
+  out += "\x1b[";
+  append_number(out, static_cast<std::uint32_t>(row + 1));
+  out += ';';
+  append_number(out, static_cast<std::uint32_t>(column + 1));
+  out += 'H';
+}
 
 std::string grid_update(const CellGrid& shown, const CellGrid& wanted) {
   std::string out;

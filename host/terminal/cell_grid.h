@@ -61,6 +61,9 @@ class CellGrid {
   std::vector<TermCell> cells_;
 };
 
+// The cursor to `column`, `row` (from 0).
+void append_cursor_move(std::string& out, int column, int row);
+
 // The bytes that turn a terminal showing `shown` into one showing `wanted` (same size): the runs
 // of changed cells, each after a cursor move, with colour changes only where the colour changes.
 // Nothing when the grids are equal.

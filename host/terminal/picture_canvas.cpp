@@ -14,24 +14,13 @@ namespace {
 
 // Cell size assumed for images when the terminal does not report it.
 constexpr Size assumed_cell_px{10, 20};
-// Low effort on the symbol search: the picture is flat colour, and the show must stay cheap.
-constexpr float symbol_work_factor = 0.1f;
 // The symbol search looks at each cell as this many pixels.
 constexpr int cell_pixels_wide = 8;
 constexpr int cell_pixels_high = 8;
 constexpr int rgba_bytes = 4;
 
 ChafaPixelMode pixel_mode_of(DrawMethod method) {
-  switch (method) {
-    case DrawMethod::kitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case DrawMethod::sixels:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case DrawMethod::iterm:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    default:
-      return CHAFA_PIXEL_MODE_SYMBOLS;
-  }
+  return method == DrawMethod::iterm ? CHAFA_PIXEL_MODE_ITERM2 : CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
 ChafaCanvasMode canvas_mode_of(DrawMethod method) {
@@ -57,10 +46,20 @@ TermColour colour_of_raw(gint raw, DrawMethod method) {
 
 constexpr std::uint8_t opaque = 255;
 
+ChafaSymbolTags tags_of(unsigned classes) {
+  unsigned tags = CHAFA_SYMBOL_TAG_SPACE;
+  if (classes & SymbolChoice::blocks) tags |= CHAFA_SYMBOL_TAG_BLOCK;
+  if (classes & SymbolChoice::halves) tags |= CHAFA_SYMBOL_TAG_HALF;
+  if (classes & SymbolChoice::quarters) tags |= CHAFA_SYMBOL_TAG_QUAD;
+  if (classes & SymbolChoice::sextants) tags |= CHAFA_SYMBOL_TAG_SEXTANT;
+  if (classes & SymbolChoice::solid) tags |= CHAFA_SYMBOL_TAG_SOLID;
+  return static_cast<ChafaSymbolTags>(tags);
+}
+
 }  // namespace
 
 struct PictureCanvas::Chafa {
-  ChafaCanvas* canvas = nullptr;  // the whole picture (images) or one row of cells (symbols)
+  ChafaCanvas* canvas = nullptr;  // the whole picture (iTerm2) or one row of cells (symbols)
   ChafaTermInfo* term = nullptr;
   ~Chafa() {
     if (canvas) chafa_canvas_unref(canvas);
@@ -68,26 +67,38 @@ struct PictureCanvas::Chafa {
   }
 };
 
-PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid)
+PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid,
+                             SymbolChoice symbols)
     : method_(method),
       place_(place),
       chafa_(std::make_unique<Chafa>()),
       cells_(place.width, place.height) {
+  const Size cell_px = grid.cell_px.empty() ? assumed_cell_px : grid.cell_px;
+  if (method == DrawMethod::sixels || method == DrawMethod::kitty)
+    images_.emplace(method, place, cell_px, !grid.cell_px.empty());
+  else
+    start_chafa(cell_px, symbols);
+}
+
+// Symbols, one row of cells at a time, or iTerm2's images of the whole picture.
+void PictureCanvas::start_chafa(Size cell_px, SymbolChoice symbols) {
   // A frame is small: handing it to a pool of threads costs more than it saves.
   chafa_set_n_threads(1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, place.width, draws_symbols(method) ? 1 : place.height);
-  chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(method));
-  chafa_canvas_config_set_canvas_mode(config, canvas_mode_of(method));
-  const Size cell_px = grid.cell_px.empty() ? assumed_cell_px : grid.cell_px;
+  chafa_canvas_config_set_geometry(config, place_.width,
+                                   draws_symbols(method_) ? 1 : place_.height);
+  chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(method_));
+  chafa_canvas_config_set_canvas_mode(config, canvas_mode_of(method_));
   chafa_canvas_config_set_cell_geometry(config, cell_px.width, cell_px.height);
-  chafa_canvas_config_set_work_factor(config, symbol_work_factor);
+  chafa_canvas_config_set_work_factor(config, symbols.work_factor);
+  chafa_canvas_config_set_color_extractor(config, symbols.median_colours
+                                                      ? CHAFA_COLOR_EXTRACTOR_MEDIAN
+                                                      : CHAFA_COLOR_EXTRACTOR_AVERAGE);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-  ChafaSymbolMap* symbols = chafa_symbol_map_new();
-  chafa_symbol_map_add_by_tags(
-      symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-  chafa_canvas_config_set_symbol_map(config, symbols);
-  chafa_symbol_map_unref(symbols);
+  ChafaSymbolMap* map = chafa_symbol_map_new();
+  chafa_symbol_map_add_by_tags(map, tags_of(symbols.classes));
+  chafa_canvas_config_set_symbol_map(config, map);
+  chafa_symbol_map_unref(map);
   chafa_->canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
   // Images need the protocol's sequences whatever the environment says the terminal is.
@@ -136,8 +147,11 @@ void PictureCanvas::work_out_row(int row) {
     gint fg = -1, bg = -1;
     chafa_canvas_get_raw_colors_at(chafa_->canvas, column, 0, &fg, &bg);
     const auto code = static_cast<char32_t>(chafa_canvas_get_char_at(chafa_->canvas, column, 0));
+    // A blank shows no foreground: the terminal's own costs no colour change.
+    const bool blank = code == 0 || code == U' ';
     cells_.set(column, row,
-               {code == 0 ? U' ' : code, colour_of_raw(fg, method_), colour_of_raw(bg, method_)});
+               {blank ? U' ' : code, blank ? TermColour{} : colour_of_raw(fg, method_),
+                colour_of_raw(bg, method_)});
   }
 }
 
@@ -160,10 +174,17 @@ void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {
       grid.set(place_.x + column, place_.y + row, cells_.at(column, row));
 }
 
+void PictureCanvas::forget_image() {
+  if (images_) images_->forget();
+}
+
 std::string PictureCanvas::image(const Frame& frame) {
+  if (images_) return images_->update(frame);
+  std::string bytes;
+  append_cursor_move(bytes, place_.x, place_.y);
   draw(frame);
   GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term);
-  std::string bytes(printed->str, printed->len);
+  bytes.append(printed->str, printed->len);
   g_string_free(printed, TRUE);
   return bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/draw_method.h"
 #include "host/terminal/fit.h"
+#include "host/terminal/image_canvas.h"
+#include "host/terminal/symbol_choice.h"
 
 namespace intro {
 
@@ -14,11 +17,14 @@ namespace intro {
 // the terminal's own graphics protocol. Built for one place and one method; build a new one when
 // the terminal's size changes. Symbols are worked out one row of cells at a time, and only for
 // the rows whose pixels changed since the last picture: the countdown then costs a row or two.
+// Sixels and kitty images likewise send only what changed (see ImageCanvas); iTerm2's images are
+// sent whole.
 class PictureCanvas {
  public:
   // `method` is a concrete method, not `automatic`; `place` is in cells; `grid` gives the cell
   // size for images.
-  PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid);
+  PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& grid,
+                SymbolChoice symbols = chosen_symbols);
   ~PictureCanvas();
   PictureCanvas(const PictureCanvas&) = delete;
   PictureCanvas& operator=(const PictureCanvas&) = delete;
@@ -27,11 +33,14 @@ class PictureCanvas {
 
   // Symbols: writes the picture's cells into `grid` at the canvas's place.
   void paint_cells(const Frame& frame, CellGrid& grid);
-  // Images: the bytes that draw the picture with its top left at the cursor.
+  // Images: the bytes that bring the terminal's image to `frame`, cursor moves included.
   std::string image(const Frame& frame);
+  // Images: the terminal's screen was cleared; the next image is sent whole.
+  void forget_image();
 
  private:
   struct Chafa;
+  void start_chafa(Size cell_px, SymbolChoice symbols);
   void draw(const Frame& frame);
   void scale_to_cell_pixels(const Frame& frame);
   void work_out_row(int row);
@@ -39,6 +48,7 @@ class PictureCanvas {
   DrawMethod method_;
   Rect place_;
   std::unique_ptr<Chafa> chafa_;
+  std::optional<ImageCanvas> images_;  // sixels and kitty
   std::vector<std::uint8_t> rgba_;
   // Symbols: the picture at the symbol search's own 8 x 8 pixels a cell, now and last time.
   std::vector<std::uint8_t> cell_pixels_, last_cell_pixels_;

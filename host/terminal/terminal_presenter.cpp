@@ -6,7 +6,9 @@
 
 #include "host/recorder/output_file.h"
 #include "host/recorder/recorder.h"
+#include "host/terminal/fit.h"
 #include "host/terminal/key_reader.h"
+#include "host/terminal/symbol_choice.h"
 #include "host/terminal/text_cells.h"
 
 namespace intro {
@@ -29,15 +31,9 @@ constexpr auto message_time = std::chrono::seconds(3);
 constexpr std::string_view keys_line =
     "Space pause  Left/Right 5 s  , . step  Home start  [ ] speed  l loop  s picture  q quit";
 
-void append_cursor_to(std::string& out, int column, int row) {
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
-LivePacer::WallClock::duration frame_interval_of(DrawMethod method) {
-  const double frames_per_s = draws_symbols(method) ? TerminalPresenter::max_symbol_frames_per_s
-                                                    : TerminalPresenter::max_image_frames_per_s;
+LivePacer::WallClock::duration frame_interval() {
   return std::chrono::duration_cast<LivePacer::WallClock::duration>(
-      std::chrono::duration<double>(1.0 / frames_per_s));
+      std::chrono::duration<double>(1.0 / TerminalPresenter::max_frames_per_s));
 }
 
 }  // namespace
@@ -46,7 +42,7 @@ TerminalPresenter::TerminalPresenter(TerminalSession& session, TerminalChoice ch
                                      const LiveSettings& live, const TimeLine& time_line)
     : session_(session),
       choice_(choice),
-      control_(live, time_line, frame_interval_of(choice.picture), catch_up_frame_gap),
+      control_(live, time_line, frame_interval(), catch_up_frame_gap),
       grid_(session.grid()) {}
 
 void TerminalPresenter::follow_terminal(Cycles until) {
@@ -143,7 +139,7 @@ std::string TerminalPresenter::status_line() const {
 // again once it goes.
 void TerminalPresenter::status_body(std::string& out, const std::string& line) {
   if (line == status_shown_) return;
-  append_cursor_to(out, 0, grid_.cells.height - 1);
+  append_cursor_move(out, 0, grid_.cells.height - 1);
   out += "\x1b[0m\x1b[2K";
   out += line.substr(0, static_cast<std::size_t>(std::max(0, grid_.cells.width - 1)));
   status_shown_ = line;
@@ -180,20 +176,34 @@ Rect TerminalPresenter::picture_place() const {
   return fit_picture(above_last_row);
 }
 
+// Symbols in a small terminal turn the countdown's digits into blobs: the viewer hears once what
+// would show them.
+void TerminalPresenter::say_once_if_too_small() {
+  if (told_too_small_ || !draws_symbols(choice_.picture)) return;
+  const Rect legible = fit_picture({{legible_columns, legible_rows}, {}});
+  const Rect place = canvas_->place();
+  if (place.width >= legible.width && place.height >= legible.height) return;
+  told_too_small_ = true;
+  say("Too small to read: use " + std::to_string(legible_columns) + " x " +
+          std::to_string(legible_rows) + " or more, or sixels or kitty images",
+      message_time);
+}
+
 void TerminalPresenter::picture_body(const Display& display, std::string& out) {
   render_frame(display, frame_);
   const bool same_picture = picture_shown_ && frame_ == drawn_frame_;
-  if (!canvas_) canvas_.emplace(choice_.picture, picture_place(), grid_);
+  if (!canvas_) {
+    canvas_.emplace(choice_.picture, picture_place(), grid_, symbols_for(choice_.picture));
+    say_once_if_too_small();
+  }
   if (draws_symbols(choice_.picture)) {
     if (!same_picture)
       canvas_->paint_cells(frame_, wanted_);
     else
       wanted_ = shown_;
-  } else if (!same_picture) {
-    // The terminal keeps every kitty image it was sent until told to forget it.
-    if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
-    append_cursor_to(out, canvas_->place().x, canvas_->place().y);
-    out += canvas_->image(frame_);
+  } else {
+    if (!picture_shown_) canvas_->forget_image();
+    if (!same_picture) out += canvas_->image(frame_);
   }
   std::swap(drawn_frame_, frame_);
   picture_shown_ = true;

@@ -16,13 +16,13 @@ namespace intro {
 
 // The live host for a terminal: the picture in the chosen method, fitted at 4:3 and centred; the
 // text screen as characters, centred. Sends only what changed since the last frame, each frame in
-// one write, at most 30 frames a second in symbols and 10 in images: an image is sent whole, and
-// tens of kilobytes a frame must still pass over SSH. The viewer's keys drive the time line (see
-// PlayControl); the status line stands on the bottom row after a key and while paused.
+// one write, at most 30 frames a second: symbols rewrite only changed cells, and images only
+// their changed part (a few hundred bytes for a countdown's tick), which passes over SSH. The
+// viewer's keys drive the time line (see PlayControl); the status line stands on the bottom row
+// after a key and while paused.
 class TerminalPresenter final : public Presenter {
  public:
-  static constexpr double max_symbol_frames_per_s = 30.0;
-  static constexpr double max_image_frames_per_s = 10.0;
+  static constexpr double max_frames_per_s = 30.0;
 
   TerminalPresenter(TerminalSession& session, TerminalChoice choice, const LiveSettings& live,
                     const TimeLine& time_line);
@@ -48,6 +48,7 @@ class TerminalPresenter final : public Presenter {
   void reset_screen(std::string& out);
   void picture_body(const Display& display, std::string& out);
   Rect picture_place() const;
+  void say_once_if_too_small();
 
   TerminalSession& session_;
   TerminalChoice choice_;
@@ -68,6 +69,7 @@ class TerminalPresenter final : public Presenter {
   Frame frame_;
   Frame drawn_frame_;  // the picture last drawn, to skip redrawing an unchanged one
   bool picture_shown_ = false;
+  bool told_too_small_ = false;
 
   bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
   std::optional<std::uint64_t> drawn_changes_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/host_settings.h"
+#include "host/window/wayland_seat.h"
 
 namespace intro {
 
@@ -32,6 +33,10 @@ const char* named_desktop() {
 }  // namespace
 
 SdlVideo::SdlVideo() {
+  if (sdl_tries_wayland() && !wayland_offers_a_seat())
+    throw HostUnavailable(
+        "the Wayland desktop offers no seat (no keyboard or pointer), where SDL cannot open a "
+        "window");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // StopSignals tells SIGINT from SIGTERM
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Only the desktop the environment names is tried: SDL would otherwise go on to Wayland when X

@@ -2,7 +2,7 @@
 # Runs the terminal host in a real terminal emulator (tmux, started here on a private socket) and
 # checks what the viewer sees and what is left behind.
 #   terminal_host_test.sh INTRO CASE
-# CASE: countdown, farewell, end, suspend, resize, signal-INT / signal-TERM / signal-HUP / signal-QUIT,
+# CASE: countdown, farewell, end, small-terminal, large-terminal, suspend, resize, signal-INT / signal-TERM / signal-HUP / signal-QUIT,
 # or not-a-terminal (standard output to a file; needs no tmux).
 set -euo pipefail
 
@@ -119,6 +119,28 @@ case "$case_name" in
     start_show
     check_restored 0
     ;;
+  small-terminal)
+    # Symbols in 80 x 25 make blobs of the countdown's digits: the status line says once what
+    # would show them.
+    columns=80
+    rows=25
+    start_shell
+    start_show
+    says_too_small() { capture | tail -n 1 | grep -qF 'Too small to read: use 120 x 40 or more, or sixels or kitty images'; }
+    wait_for 5 says_too_small || fail "no word on the terminal's size: $(capture | tail -n 1)"
+    wait_for 10 sh -c "! tmux -L '$socket' capture-pane -p -t show | tail -n 1 | grep -q 'Too small'" ||
+      fail "the word on the size stays"
+    ;;
+  large-terminal)
+    columns=130
+    rows=45
+    start_shell
+    start_show
+    for _ in $(seq 30); do
+      ! capture | grep -q 'Too small' || fail "a 130 x 45 terminal was called too small"
+      sleep 0.1
+    done
+    ;;
   keys)
     # The player's keys, as a viewer types them: opened paused in the title, Right seeks 5 s on
     # and the status line says where; seeking on to the end shows the farewell; q quits.
@@ -182,7 +204,7 @@ case "$case_name" in
       [ -n "$left" ] && [ "$top" -eq 3 ] && [ "$left" -ge 17 ] && [ "$left" -le 21 ]
     }
     wait_for 10 picture_refitted || fail "picture not fitted to the pane: from row $top, logo from column $left"
-    [ "$(capture | awk '{ print length }' | sort -n | tail -1)" -le "$columns" ] || fail "a line is wider than the pane"
+    [ "$(capture | LC_ALL=C.UTF-8 wc -L)" -le "$columns" ] || fail "a line is wider than the pane"
     check_restored 0
     ;;
   not-a-terminal)

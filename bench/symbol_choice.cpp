@@ -1,0 +1,245 @@
+// Which of libchafa's symbols draw the picture closest to the screen, and at what cost: each
+// choice of symbol classes and work factor draws screens of the show in terminals of a few sizes;
+// the cells are drawn back to pixels from each symbol's known coverage and compared with the
+// screen enlarged to the same pixels. Prints a Markdown table.
+//
+//   build/release/bench/symbol_choice [DIR]   (DIR: the drawn-back pictures as PPM files)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/symbol_coverage.h"
+#include "display/frame.h"
+#include "display/palette.h"
+#include "host/headless/displays_at.h"
+#include "host/terminal/fit.h"
+#include "host/terminal/picture_canvas.h"
+#include "host/terminal/pixel_blocks.h"
+
+namespace intro {
+namespace {
+
+// A cell as this many pixels: fine enough for eighths, halves and thirds, at a font's 1:2.
+constexpr Size cell_raster{12, 24};
+// A pixel counts as wrong beyond this difference in a channel, as the emulator tests count.
+constexpr int tolerance = 8;
+// Tone is compared over areas of this many pixels, 2 x 4 to a cell: a pattern finer than that (the
+// logo's dots) should come out as its mean colour, not vanish.
+constexpr Size tone_area{6, 6};
+constexpr int timing_rounds = 5;
+
+struct Choice {
+  const char* name;
+  SymbolChoice symbols;
+};
+
+constexpr unsigned halves = SymbolChoice::halves | SymbolChoice::solid;
+constexpr unsigned quarters = SymbolChoice::quarters | SymbolChoice::halves;
+constexpr unsigned blocks = SymbolChoice::blocks;
+constexpr unsigned sextants = SymbolChoice::sextants | SymbolChoice::halves | SymbolChoice::solid;
+constexpr unsigned sextants_blocks = SymbolChoice::sextants | SymbolChoice::blocks;
+
+const Choice choices[] = {
+    {"half blocks", {halves, 0.1f}},
+    {"half blocks", {halves, 1.0f}},
+    {"quarters and halves", {quarters, 0.1f}},
+    {"quarters and halves", {quarters, 1.0f}},
+    {"block elements", {blocks, 0.1f}},
+    {"block elements", {blocks, 0.5f}},
+    {"block elements", {blocks, 1.0f}},
+    {"block elements, median colours", {blocks, 0.1f, true}},
+    {"block elements, median colours", {blocks, 0.5f, true}},
+    {"sextants and halves", {sextants, 0.1f}},
+    {"sextants and halves", {sextants, 0.5f}},
+    {"sextants and halves", {sextants, 1.0f}},
+    {"sextants and halves, median colours", {sextants, 0.1f, true}},
+    {"sextants and halves, median colours", {sextants, 0.5f, true}},
+    {"sextants and block elements", {sextants_blocks, 0.1f}},
+    {"sextants and block elements", {sextants_blocks, 0.3f}},
+    {"sextants and block elements", {sextants_blocks, 0.5f}},
+    {"sextants and block elements", {sextants_blocks, 1.0f}},
+    {"sextants and block elements, median colours", {sextants_blocks, 0.1f, true}},
+    {"sextants and block elements, median colours", {sextants_blocks, 0.5f, true}},
+};
+
+const Size terminals[] = {{80, 25}, {120, 40}, {160, 50}};
+
+struct Screen {
+  const char* name;
+  double at_s;
+};
+const Screen screens[] = {{"title", 3.0}, {"credits", 8.0}, {"countdown", 23.0}, {"logo", 45.0}};
+
+Rgb8 rgb_of(TermColour colour) {
+  const std::uint32_t v = colour.value;
+  return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v)};
+}
+
+// The countdown's digits: the rows of the screen they stand on.
+constexpr Rect digit_rows{0, 96, 320, 8};
+
+struct Score {
+  double mean_error = 0;    // per channel, 0 to 255
+  double wrong_share = 0;   // of the pixels, beyond the tolerance
+  double digits_error = 0;  // mean error over the digits' rows
+  double tone_error = 0;    // mean error of the areas' mean colours
+  int unknown = 0;          // cells with symbols of unknown coverage
+  std::vector<Rgb8> drawn;
+};
+
+// The mean over areas of `tone_area` of the difference of their mean colours.
+double tone_error(const std::vector<Rgb8>& drawn, const std::vector<std::uint8_t>& want,
+                  Size image) {
+  double error = 0;
+  int areas = 0;
+  for (int top = 0; top + tone_area.height <= image.height; top += tone_area.height)
+    for (int left = 0; left + tone_area.width <= image.width; left += tone_area.width) {
+      int sums[2][3] = {};
+      for (int y = top; y < top + tone_area.height; ++y)
+        for (int x = left; x < left + tone_area.width; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y * image.width + x);
+          const Rgb8 w = palette_rgb(want[i]);
+          const Rgb8 d = drawn[i];
+          sums[0][0] += d.r, sums[0][1] += d.g, sums[0][2] += d.b;
+          sums[1][0] += w.r, sums[1][1] += w.g, sums[1][2] += w.b;
+        }
+      for (int k = 0; k < 3; ++k) error += std::abs(sums[0][k] - sums[1][k]);
+      ++areas;
+    }
+  return error / (3.0 * areas * tone_area.width * tone_area.height);
+}
+
+Score score(const CellGrid& cells, Rect place, const Frame& frame) {
+  const Size image{place.width * cell_raster.width, place.height * cell_raster.height};
+  std::vector<std::uint8_t> want;
+  scale_blocks(frame, image, Rect::of(image), want);
+  const Rect digits = blocks_of(frame, image, digit_rows);
+  Score s;
+  s.drawn.resize(want.size());
+  long long error = 0, wrong = 0, digits_error = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const TermCell& cell =
+          cells.at(place.x + x / cell_raster.width, place.y + y / cell_raster.height);
+      const double fx = (x % cell_raster.width + 0.5) / cell_raster.width;
+      const double fy = (y % cell_raster.height + 0.5) / cell_raster.height;
+      const auto ink = symbol_inks(cell.code, fx, fy);
+      if (!ink) ++s.unknown;
+      const Rgb8 got = rgb_of(ink.value_or(false) ? cell.fg : cell.bg);
+      const Rgb8 w = palette_rgb(want[static_cast<std::size_t>(y * image.width + x)]);
+      const int dr = std::abs(got.r - w.r), dg = std::abs(got.g - w.g), db = std::abs(got.b - w.b);
+      error += dr + dg + db;
+      if (digits.contains({x, y})) digits_error += dr + dg + db;
+      wrong += std::max({dr, dg, db}) > tolerance;
+      s.drawn[static_cast<std::size_t>(y * image.width + x)] = got;
+    }
+  const double pixels = static_cast<double>(want.size());
+  s.mean_error = static_cast<double>(error) / (3 * pixels);
+  s.wrong_share = static_cast<double>(wrong) / pixels;
+  s.digits_error = static_cast<double>(digits_error) / (3.0 * digits.width * digits.height);
+  s.tone_error = tone_error(s.drawn, want, image);
+  s.unknown /= cell_raster.width * cell_raster.height;
+  return s;
+}
+
+void save_ppm(const std::string& path, const std::vector<Rgb8>& pixels, Size size) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << size.width << ' ' << size.height << "\n255\n";
+  for (const Rgb8 p : pixels) out << p.r << p.g << p.b;
+}
+
+std::vector<Frame> show_screens() {
+  std::vector<Cycles> moments;
+  for (const Screen& s : screens) moments.push_back(cycles_of_seconds(s.at_s));
+  ShowSettings settings;
+  settings.start_of_day = 12 * 3600;
+  std::vector<Frame> frames;
+  for (const Display& d : displays_at(settings, moments).displays)
+    frames.push_back(render_frame(d));
+  return frames;
+}
+
+}  // namespace
+}  // namespace intro
+
+namespace intro {
+namespace {
+
+struct Measured {
+  double error = 0, wrong = 0, digits = 0, tone = 0, picture_us = 0;
+  int unknown = 0;
+};
+
+// One choice in one terminal, over the screens: the mean errors, and the fastest time to work out
+// a whole picture.
+Measured measure(const Choice& choice, Size terminal, const std::vector<Frame>& frames,
+                 const std::string& save_as) {
+  const TerminalGrid grid{terminal, {}};
+  const Rect place = fit_picture(grid);
+  Measured m;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    CellGrid cells(terminal.width, terminal.height);
+    double best_us = 1e30;
+    for (int round = 0; round < timing_rounds; ++round) {
+      PictureCanvas canvas(DrawMethod::symbols, place, grid, choice.symbols);
+      const auto start = std::chrono::steady_clock::now();
+      canvas.paint_cells(frames[f], cells);
+      best_us = std::min(best_us, std::chrono::duration<double, std::micro>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count());
+    }
+    const Score s = score(cells, place, frames[f]);
+    m.error += s.mean_error;
+    m.tone += s.tone_error;
+    m.wrong += s.wrong_share;
+    m.unknown += s.unknown;
+    m.picture_us += best_us;
+    if (std::string(screens[f].name) == "countdown") m.digits = s.digits_error;
+    if (!save_as.empty())
+      save_ppm(save_as + "-" + screens[f].name + ".ppm", s.drawn,
+               {place.width * cell_raster.width, place.height * cell_raster.height});
+  }
+  const double n = static_cast<double>(frames.size());
+  m.error /= n;
+  m.wrong /= n;
+  m.tone /= n;
+  m.picture_us /= n;
+  return m;
+}
+
+}  // namespace
+}  // namespace intro
+
+int main(int argc, char** argv) {
+  using namespace intro;
+  const std::string dir = argc > 1 ? argv[1] : "";
+  const std::vector<Frame> frames = show_screens();
+  std::printf("| symbols | work factor |");
+  for (const Size t : terminals)
+    std::printf(" %d x %d: tone, pixel error, pixels off, digits |", t.width, t.height);
+  std::printf(" a whole picture at 80 x 25 |\n|---|---|");
+  for (std::size_t i = 0; i <= std::size(terminals); ++i) std::printf("---|");
+  std::printf("\n");
+  for (std::size_t c = 0; c < std::size(choices); ++c) {
+    const Choice& choice = choices[c];
+    std::printf("| %s | %.1f |", choice.name, static_cast<double>(choice.symbols.work_factor));
+    double picture_us = 0;
+    int unknown = 0;
+    for (const Size t : terminals) {
+      const std::string save_as =
+          dir.empty() ? "" : dir + "/" + std::to_string(c) + "-" + std::to_string(t.width);
+      const Measured m = measure(choice, t, frames, save_as);
+      std::printf(" %.2f, %.2f, %.1f %%, %.1f |", m.tone, m.error, 100.0 * m.wrong, m.digits);
+      if (t == terminals[0]) picture_us = m.picture_us;
+      unknown += m.unknown;
+    }
+    std::printf(" %.1f ms |", picture_us / 1000.0);
+    if (unknown) std::printf(" %d cells of unknown symbols", unknown);
+    std::printf("\n");
+  }
+  return 0;
+}

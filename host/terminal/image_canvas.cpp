@@ -1,0 +1,78 @@
+#include "host/terminal/image_canvas.h"
+
+#include <algorithm>
+
+#include "display/frame_change.h"
+#include "host/terminal/cell_grid.h"
+#include "host/terminal/kitty_image.h"
+#include "host/terminal/pixel_blocks.h"
+#include "host/terminal/sixel_image.h"
+
+namespace intro {
+
+namespace {
+
+// The one image this program keeps in a kitty terminal.
+constexpr std::uint32_t kitty_image_id = 1;
+
+int round_down(int value, int step) {
+  return value / step * step;
+}
+
+int round_up(int value, int step) {
+  return (value + step - 1) / step * step;
+}
+
+}  // namespace
+
+Rect cells_around(Rect pixels, Size cell_px, Size image_px) {
+  const int left = round_down(pixels.x, cell_px.width);
+  const int top = round_down(pixels.y, cell_px.height);
+  const int right = std::min(round_up(pixels.right(), cell_px.width), image_px.width);
+  const int bottom = std::min(round_up(pixels.bottom(), cell_px.height), image_px.height);
+  return {left, top, right - left, bottom - top};
+}
+
+ImageCanvas::ImageCanvas(DrawMethod method, Rect place, Size cell_px, bool cells_told)
+    : method_(method),
+      place_(place),
+      cell_px_(cell_px),
+      image_px_{place.width * cell_px.width, place.height * cell_px.height},
+      cells_told_(cells_told) {}
+
+std::string ImageCanvas::update(const Frame& frame) {
+  const bool same_size = frame.width == sent_.width && frame.height == sent_.height;
+  std::string out;
+  if (!shown_ || !same_size)
+    out = whole(frame);
+  else if (const Rect changed = changed_rect(sent_, frame); !changed.empty())
+    out = patch(frame, changed);
+  sent_ = frame;
+  shown_ = true;
+  return out;
+}
+
+std::string ImageCanvas::whole(const Frame& frame) {
+  scale_blocks(frame, image_px_, Rect::of(image_px_), pixels_);
+  std::string out;
+  append_cursor_move(out, place_.x, place_.y);
+  if (method_ == DrawMethod::kitty)
+    return out + kitty_image(kitty_image_id, pixels_, image_px_, place_.size());
+  return out + sixel_image(pixels_, image_px_);
+}
+
+std::string ImageCanvas::patch(const Frame& frame, Rect changed) {
+  Rect area = blocks_of(frame, image_px_, changed);
+  if (method_ == DrawMethod::kitty) {
+    scale_blocks(frame, image_px_, area, pixels_);
+    return kitty_patch(kitty_image_id, pixels_, area);
+  }
+  if (!cells_told_) return whole(frame);
+  area = cells_around(area, cell_px_, image_px_);
+  scale_blocks(frame, image_px_, area, pixels_);
+  std::string out;
+  append_cursor_move(out, place_.x + area.x / cell_px_.width, place_.y + area.y / cell_px_.height);
+  return out + sixel_image(pixels_, area.size());
+}
+
+}  // namespace intro
