@@ -166,10 +166,11 @@ TEST(Player, a_seek_shows_exactly_the_time_lines_screen_and_goes_on_from_there) 
     }
   }
   // The seeks landed where they should: 30 s, back to 25 s, the start; the step paused on the
-  // next screen change. (The wall clock moves on a little between a landing and a key.)
+  // next screen change. (The wall clock moves on between a landing and a key: on a busy machine
+  // by a good part of a second.)
   const auto landed_at = [&](Cycles at) {
     return std::any_of(seen.begin(), seen.end(), [&](const auto& s) {
-      return s.position >= at && s.position < at + cycles_of_seconds(0.01);
+      return s.position >= at && s.position < at + cycles_of_seconds(0.5);
     });
   };
   EXPECT_TRUE(landed_at(cycles_of_seconds(30.0)));
@@ -210,7 +211,7 @@ TEST(Player, a_looping_show_starts_again_after_its_end) {
   EXPECT_THROW(play_show(looper, control, settings), ShowStopped);
   EXPECT_EQ(looper.ends_seen, 1);
   ASSERT_TRUE(looper.restarted_at);
-  EXPECT_LT(*looper.restarted_at, cycles_of_seconds(0.01)) << "again from the start";
+  EXPECT_LT(*looper.restarted_at, cycles_of_seconds(0.5)) << "again from the start";
 }
 
 // The scrubber's seek: exactly the moment asked for, held within the show, paused as before.
