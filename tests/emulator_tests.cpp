@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -148,6 +149,16 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
     work_ =
         ::testing::TempDir() + "intro-emulator-" + GetParam().name + "-" + std::to_string(getpid());
     mkdir(work_.c_str(), 0700);
+  }
+
+  // The emulator goes before its folder: it writes there until it ends. A failed test's folder
+  // stays, with the screenshots that its messages name.
+  void TearDown() override {
+    emulator_.reset();
+    if (!HasFailure()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(work_, ignored);
+    }
   }
 
   // The emulator running the show with `options`, inside a shell that notes the terminal's modes

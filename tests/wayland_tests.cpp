@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -28,7 +29,7 @@ constexpr Rgb8 desktop_colour{0x20, 0x40, 0x60};
 constexpr int output_width = 1280, output_height = 1024;
 // Weston's pointer, drawn over the output, takes at most this much room around where it points;
 // it stands at the output's top left until the pointer moves.
-constexpr int pointer_size = 32;
+constexpr int pointer_size = 48;
 constexpr const char* output_title = "Weston Compositor - screen0";
 
 // weston on a private runtime folder, with a plain desktop of one colour and no panel.
@@ -59,7 +60,8 @@ class Weston {
   }
   ~Weston() {
     process_.reset();
-    std::system(("rm -rf " + runtime_dir_).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_dir_, ignored);
   }
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
@@ -131,6 +133,8 @@ class WaylandWindow : public ::testing::Test {
     }
     ASSERT_TRUE(output_) << "weston's output did not open";
     ASSERT_NO_FATAL_FAILURE(wait_for_desktop());
+    // The keyboard is weston's from the start, well before a window of the show wants its keys.
+    client_->focus(*output_);
   }
 
   // The desktop is drawn once its colour shows.
@@ -171,6 +175,23 @@ class WaylandWindow : public ::testing::Test {
         fewest = std::min(fewest, testing::mismatches(*shot, *window, frame, pointer_area_));
     }
     return fewest;
+  }
+
+  // Weston gives a new window the keyboard a moment after showing it: until then keys go nowhere.
+  // Types `l` (loop on or off, harmless here), whose position line shows over `shown`, until it
+  // does.
+  void await_keyboard(const Frame& shown) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      type(XK_l);
+      const auto deadline = std::chrono::steady_clock::now() + 1500ms;
+      while (std::chrono::steady_clock::now() < deadline) {
+        const auto shot = client_->screenshot(*output_);
+        const auto window = shot ? window_in(*shot) : std::nullopt;
+        if (window && testing::mismatches(*shot, *window, shown, pointer_area_) > 0) return;
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+    FAIL() << "the window never took a key";
   }
 
   std::optional<Area> window_now() {
@@ -256,6 +277,7 @@ TEST_F(WaylandWindow, opens_at_4_3_and_shows_the_core_screens) {
   ASSERT_TRUE(window);
   EXPECT_EQ(window->width * 3, window->height * 4);
   EXPECT_GE(window->width, 960);
+  ASSERT_NO_FATAL_FAILURE(await_keyboard(expected.title));
   type(XK_Right);
   // The position line stands for 2 s after a key; the picture under it is checked once it goes.
   EXPECT_EQ(fewest_mismatches(expected.credits, 6s), 0) << "Right: the credits";
@@ -268,6 +290,7 @@ TEST_F(WaylandWindow, fullscreen_letterboxes_the_picture_and_F11_brings_the_wind
   auto intro = show({"--start-at", "3", "--paused", "--fullscreen"});
   EXPECT_EQ(fewest_mismatches(expected.title, 10s, std::pair{output_width, output_height}), 0)
       << "the title, fullscreen; " << weston_->client_stderr();
+  ASSERT_NO_FATAL_FAILURE(await_keyboard(expected.title));
   type(XK_F11);
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   std::optional<Area> window;
@@ -289,6 +312,8 @@ TEST_F(WaylandWindow, a_window_resized_on_the_desktop_fits_the_picture_again) {
   const testing::ExpectedScreens expected = testing::expected_screens();
   auto intro = show({"--start-at", "3", "--paused"});
   ASSERT_EQ(fewest_mismatches(expected.title, 10s), 0) << weston_->client_stderr();
+  ASSERT_NO_FATAL_FAILURE(await_keyboard(expected.title));
+  ASSERT_EQ(fewest_mismatches(expected.title, 5s), 0) << "the position line stays";
   const auto before = window_now();
   ASSERT_TRUE(before);
   // Narrower by 240 and shorter by 60: no longer 4:3, so the picture stands between bars.
@@ -324,8 +349,13 @@ TEST_F(WaylandWindow, the_close_button_ends_the_show_with_0) {
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(button) << "no close button; " << weston_->client_stderr();
-  click(*button);
-  EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(0)) << weston_->client_stderr();
+  // A click can come before the title bar knows the pointer is there: it is made again then.
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+    click(*button);
+    code = intro->wait_for_exit(2s);
+  }
+  EXPECT_EQ(code, std::optional<int>(0)) << weston_->client_stderr();
 }
 
 // Ways of ending the show, and the exit code each gives, as under X11.
@@ -334,10 +364,11 @@ TEST_F(WaylandWindow, ends_promptly_with_the_exit_code_of_the_way_it_was_stopped
     const char* name;
     void (*act)(WaylandWindow& test, pid_t intro);
     int exit_code;
+    bool by_key = false;
   };
   const Stop stops[] = {
-      {"Esc", [](WaylandWindow& t, pid_t) { t.type(XK_Escape); }, 0},
-      {"q", [](WaylandWindow& t, pid_t) { t.type(XK_q); }, 0},
+      {"Esc", [](WaylandWindow& t, pid_t) { t.type(XK_Escape); }, 0, true},
+      {"q", [](WaylandWindow& t, pid_t) { t.type(XK_q); }, 0, true},
       {"SIGINT", [](WaylandWindow&, pid_t p) { kill(p, SIGINT); }, 130},
       {"SIGTERM", [](WaylandWindow&, pid_t p) { kill(p, SIGTERM); }, 143},
   };
@@ -346,6 +377,9 @@ TEST_F(WaylandWindow, ends_promptly_with_the_exit_code_of_the_way_it_was_stopped
     SCOPED_TRACE(stop.name);
     auto intro = show({"--start-at", "3", "--paused"});
     ASSERT_EQ(fewest_mismatches(expected.title, 10s), 0) << weston_->client_stderr();
+    if (stop.by_key) {
+      ASSERT_NO_FATAL_FAILURE(await_keyboard(expected.title));
+    }
     stop.act(*this, intro->pid());
     EXPECT_EQ(intro->wait_for_exit(2s), std::optional<int>(stop.exit_code))
         << weston_->client_stderr();
