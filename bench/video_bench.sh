@@ -20,8 +20,8 @@ runs=3
 rate=125875/1796
 colour=(-vf scale=out_color_matrix=bt709:out_range=pc -pix_fmt yuv420p -color_range pc -colorspace bt709
         -color_primaries bt709 -color_trc iec61966-2-1)
-mp4=(-c:v libx264 -preset veryfast -crf 14 -bf 0
-     -x264-params aq-mode=0:psy=0:deblock=0,0:chroma-qp-offset=-4:mbtree=0 -movflags +faststart)
+mp4=(-c:v libx264 -preset ultrafast -crf 14 -bf 0
+     -x264-params aq-mode=0:psy=0:chroma-qp-offset=-4:mbtree=0:cabac=1:8x8dct=1:partitions=all -movflags +faststart)
 webm=(-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 2 -b:v 0 -lag-in-frames 0 -aq-mode 0
       -row-mt 1 -tile-columns 1 -sharpness 7 -tune-content screen)
 

@@ -10,6 +10,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 "$prefix/bin/intro" --headless --clock-start 12:00:00 | grep -q 'ran headless' || fail "the installed intro does not run"
+# The video encoder is a private plugin in a folder of the program's own, found from the installed
+# program alone.
+plugins=$(cd "$prefix" && find . -name video-encoder.so -path '*/lib*/intro/*')
+[ -n "$plugins" ] || fail "no video plugin in a private folder: $(cd "$prefix" && find . -name 'video-encoder*')"
+"$prefix/bin/intro" --record "$prefix/clip.mp4" --start-at 5 --to 6 --clock-start 12:00:00 ||
+  fail "the installed intro records no video"
+[ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$prefix/clip.mp4")" = h264 ] ||
+  fail "the installed intro's clip.mp4 is no H.264 video"
+rm "$prefix/clip.mp4"
 
 desktop=$prefix/share/applications/intro.desktop
 [ -f "$desktop" ] || fail "no desktop entry"

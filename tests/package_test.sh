@@ -14,7 +14,8 @@ deb=$(find "$work/out" -maxdepth 1 -name 'intro_*_*.deb')
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' >&2 || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libchafa libgif libpng; do
+# The video plugin's libraries as well as the program's.
+for library in libsdl2 libchafa libgif libpng libavcodec libavformat libavutil; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -28,4 +29,8 @@ ls "$work/root/usr/share/metainfo/"*.metainfo.xml >/dev/null || fail "the packag
 "$work/root/usr/bin/intro" --version | grep -q '^intro [0-9]' || fail "the packaged intro has no --version"
 "$work/root/usr/bin/intro" --headless --clock-start 12:00:00 | grep -q 'ran headless' ||
   fail "the packaged intro does not run"
+plugin=$(cd "$work/root" && find usr/lib -name video-encoder.so -path '*/intro/*')
+[ -n "$plugin" ] || fail "the package lacks the video plugin in a private folder"
+"$work/root/usr/bin/intro" --record "$work/clip.mp4" --start-at 5 --to 6 --clock-start 12:00:00 &&
+  [ "$(head -c 8 "$work/clip.mp4" | tail -c 4)" = ftyp ] || fail "the packaged intro records no video"
 echo "$(basename "$deb"): lintian clean, Depends: $depends"

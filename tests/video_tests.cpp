@@ -2,6 +2,7 @@
 // against the time line, their pictures against the core's screens, their size, shape and colour.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 
 #include "display/palette.h"
 #include "host/headless/refresh_sampler.h"
+#include "host/recorder/side_by_side.h"
+#include "host/recorder/video_codec.h"
 #include "host/recorder/video_recording.h"
 #include "recording_moments.h"
 #include "test_support.h"
@@ -322,6 +325,55 @@ TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
     EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
         << extension_of(format);
   }
+}
+
+// The encoders alive at once are most of a video's memory: never more than the cores, and never
+// more than the budget holds, at any size, on any machine.
+TEST(VideoRecording, encoders_at_once_keep_to_the_cores_and_the_memory_budget) {
+  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+    const VideoCodec& codec = video_codec_of(format);
+    for (const int scale : {0, 1, 2, 5, 10}) {
+      const Size size = scale == 0 ? raw_picture_size() : scaled_picture_size(scale);
+      const double encoder_bytes = codec.encoder_bytes_per_pixel * size.width * size.height;
+      for (const std::size_t cores : {1, 2, 4, 15, 64, 256}) {
+        const std::size_t n = encoders_at_once(codec, size, cores);
+        const std::string what = std::string(extension_of(format)) + " at scale " +
+                                 std::to_string(scale) + " on " + std::to_string(cores) + " cores";
+        EXPECT_GE(n, 1u) << what;
+        EXPECT_LE(n, cores) << what;
+        if (n > 1) {
+          EXPECT_LE(static_cast<double>(n) * encoder_bytes, video_memory_budget_bytes) << what;
+        }
+        // Not needlessly fewer: one more would break a bound.
+        EXPECT_TRUE(n == cores ||
+                    static_cast<double>(n + 1) * encoder_bytes > video_memory_budget_bytes)
+            << what;
+      }
+    }
+  }
+}
+
+// Work runs side by side no more than so many at once, each item once, and a failure comes back.
+TEST(SideBySide, runs_every_item_once_at_most_so_many_at_once_and_passes_on_a_failure) {
+  for (const std::size_t at_once : {1, 2, 5}) {
+    std::atomic<int> running{0}, most{0};
+    std::vector<std::atomic<int>> runs(40);
+    run_side_by_side(runs.size(), at_once, [&](std::size_t i) {
+      const int now = ++running;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::yield();
+      ++runs[i];
+      --running;
+    });
+    EXPECT_LE(most, static_cast<int>(at_once)) << at_once;
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], 1) << i;
+  }
+  EXPECT_THROW(run_side_by_side(8, 3,
+                                [](std::size_t i) {
+                                  if (i == 6) throw std::runtime_error("item 6");
+                                }),
+               std::runtime_error);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "host/recorder/output_file.h"
 #include "host/recorder/png_writer.h"
 #include "host/recorder/progress_bar.h"
-#include "host/recorder/video_recording.h"
+#include "host/recorder/video_loader.h"
 
 namespace intro {
 
@@ -147,7 +147,7 @@ std::string write_player_screenshot(const Frame& frame, Cycles position) {
 std::string recorder_libraries() {
   return "giflib " + std::to_string(GIFLIB_MAJOR) + "." + std::to_string(GIFLIB_MINOR) + "." +
          std::to_string(GIFLIB_RELEASE) + ", libpng " + png_get_libpng_ver(nullptr) + ", " +
-         video_libraries();
+         video_encoder_libraries();
 }
 
 int run_recording(const HostSettings& settings) {
@@ -163,7 +163,7 @@ int run_recording(const HostSettings& settings) {
   } else {
     const VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
                               clip,          to_standard_output,      output.path};
-    bytes = video_of_show(settings.show, video);
+    bytes = record_video(settings.show, video);
   }
   file.write_and_close(bytes);
   if (progress && !to_standard_output) {

@@ -24,7 +24,8 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
 // They give 0, or throw when the file cannot be written or the moment lies after the show.
 int run_recording(const HostSettings& settings);
 
-// The libraries the recordings are written with: "giflib 5.2.1, libpng 1.6.39, libavcodec ...".
+// The libraries the recordings are written with: "giflib 5.2.1, libpng 1.6.39, libavcodec ...",
+// or "..., video: not installed (why)" when the video encoder's plugin cannot be loaded.
 std::string recorder_libraries();
 
 // The screen a viewer sees at show time `position`, for a player's screenshot key: a PNG at the

@@ -1,27 +1,36 @@
 #include "host/recorder/video_codec.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace intro {
 
 // Chosen by measuring the whole show at 1600 x 1200 in Debian's chromium: the settings that keep
 // every screen pixel's colour within 4 of the palette's at the centre of its block, at the least
-// time and size. The bench script hands ffmpeg the same settings; keep the two alike.
+// time and size. The bench script hands ffmpeg the same settings; keep the two alike. Each
+// codec's memory figure is an encoder's peak at that size over its picture's pixels.
 const VideoCodec& video_codec_of(RecordFormat format) {
   // No adaptive quantisation, psychovisual tuning or deblocking: they spend the bits on what
   // camera pictures need and smear the blocks' edges; chroma a little finer than luma, since the
-  // palette's colours are saturated.
+  // palette's colours are saturated. From x264's fastest preset, which makes no half-pixel planes
+  // of every picture (most of the work when little changes, and motion here is whole pixels), back
+  // what pays for itself on these blocks: CABAC, 8 x 8 transforms and every partition (the 5 x 6
+  // blocks fit no macroblock). Each stretch starts with a key frame (some 18 kB here): a dozen
+  // stretches, enough to keep a 15-core machine busy, and no more.
   static const VideoCodec mp4{
       "libx264",
       AV_PIX_FMT_YUV420P,
-      {{"preset", "veryfast"},
+      {{"preset", "ultrafast"},
        {"crf", "14"},
-       {"x264-params", "aq-mode=0:psy=0:deblock=0,0:chroma-qp-offset=-4:mbtree=0"}},
+       {"x264-params",
+        "aq-mode=0:psy=0:chroma-qp-offset=-4:mbtree=0:cabac=1:8x8dct=1:partitions=all"}},
       "mp4",
-      32,
-      1};
-  // libvpx's encoders each clear a large working area; fewer of them, with two threads each,
-  // finish sooner. Its screen-content mode and sharpest loop filter keep the blocks crisp.
+      12,
+      1,
+      15};
+  // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
+  // few long stretches, with two threads each. Its screen-content mode and sharpest loop filter
+  // keep the blocks crisp.
   static const VideoCodec webm{"libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
@@ -34,11 +43,19 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                 {"sharpness", "7"},
                                 {"tune-content", "screen"}},
                                "webm",
-                               8,
-                               2};
-  // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's.
+                               4,
+                               2,
+                               83};
+  // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
+  // same fastest preset with the same additions as the MP4's.
   static const VideoCodec mkv{
-      "libx264rgb", AV_PIX_FMT_BGR0, {{"preset", "superfast"}, {"qp", "0"}}, "matroska", 32, 1};
+      "libx264rgb",
+      AV_PIX_FMT_BGR0,
+      {{"preset", "ultrafast"}, {"qp", "0"}, {"x264-params", "cabac=1:8x8dct=1:partitions=all"}},
+      "matroska",
+      10,
+      1,
+      21};
   switch (format) {
     case RecordFormat::mp4:
       return mp4;
@@ -50,6 +67,12 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       break;
   }
   throw std::logic_error("a GIF is no video");
+}
+
+std::size_t encoders_at_once(const VideoCodec& codec, Size size, std::size_t cores) {
+  const double encoder_bytes = codec.encoder_bytes_per_pixel * size.width * size.height;
+  const auto by_memory = static_cast<std::size_t>(video_memory_budget_bytes / encoder_bytes);
+  return std::max<std::size_t>(1, std::min(by_memory, cores));
 }
 
 }  // namespace intro

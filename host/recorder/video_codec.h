@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/geometry.h"
 #include "host/host_settings.h"
 
 extern "C" {
@@ -12,8 +13,9 @@ extern "C" {
 namespace intro {
 
 // How one video format is made: libavcodec's encoder and its settings, the pixels it takes,
-// libavformat's container, and how the work is shared: at most `stretches` encoders side by side,
-// each with `threads` threads.
+// libavformat's container, and how the work is shared: the video cut into at most `stretches`,
+// each with an encoder of `threads` threads; an encoder's working memory is about
+// `encoder_bytes_per_pixel` for each pixel of the picture.
 struct VideoCodec {
   const char* encoder;
   AVPixelFormat pixels;
@@ -21,9 +23,18 @@ struct VideoCodec {
   const char* muxer;
   std::size_t stretches;
   int threads;
+  double encoder_bytes_per_pixel;
 };
 
 // The codec of each video format; not of RecordFormat::gif.
 const VideoCodec& video_codec_of(RecordFormat format);
+
+// The encoders' memory that a video may take at once, whatever the machine.
+inline constexpr double video_memory_budget_bytes = 700e6;
+
+// How many of `codec`'s encoders of pictures of `size` may run at once on `cores` cores: one a
+// core, and no more than the memory budget holds (at least one). How many run at once never
+// changes a video's bytes.
+std::size_t encoders_at_once(const VideoCodec& codec, Size size, std::size_t cores);
 
 }  // namespace intro

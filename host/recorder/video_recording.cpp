@@ -1,5 +1,6 @@
 #include "host/recorder/video_recording.h"
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 
@@ -103,11 +104,12 @@ std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const Vide
   const std::vector<FrameRange> stretches = encoding_stretches(line.frames.size(), codec.stretches);
   std::vector<EncodedStretch> encoded(stretches.size());
   const std::span<const VideoFrame> frames(line.frames);
-  run_side_by_side(stretches.size(), [&](std::size_t i) {
-    const FrameRange r = stretches[i];
-    encoded[i] = encode_stretch(settings, video.clip, codec, shape,
-                                frames.subspan(r.first, r.end - r.first));
-  });
+  run_side_by_side(stretches.size(), encoders_at_once(codec, video.size, usable_cores()),
+                   [&](std::size_t i) {
+                     const FrameRange r = stretches[i];
+                     encoded[i] = encode_stretch(settings, video.clip, codec, shape,
+                                                 frames.subspan(r.first, r.end - r.first));
+                   });
   std::vector<Packet> packets;
   for (EncodedStretch& stretch : encoded) {
     check_same_headers(*encoded.front().stream.parameters, *stretch.stream.parameters);

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The program with its video encoder's plugin missing or broken, and moved with it: a copy of the
+# program in a folder of its own, with or without a plugin at the place relative to it where the
+# build puts one. Without a working plugin a video fails at once with a clear message and loses
+# nothing, and everything else still works.
+# usage: video_plugin_test.sh INTRO PLUGIN
+source "$(dirname "$0")/recorder_checks.sh"
+plugin=$2
+clock=(--clock-start 12:00:00)
+built=$intro
+relative=$(realpath --relative-to="$(dirname "$built")" "$plugin")
+mkdir -p moved/bin
+cp "$built" moved/bin/intro
+intro=$work/moved/bin/intro
+place=$(dirname "$intro")/$relative
+
+# A library that is not the plugin: one of those the program itself loads.
+other_library=$(ldd "$built" | awk '$1 ~ /^libpng/ { print $3 }')
+[ -f "$other_library" ] || fail "no other library found to stand in for a wrong plugin"
+
+# Each case: how the plugin's place is filled, and what the message must say.
+while IFS='|' read -r case reason; do
+  rm -rf "$(dirname "$place")"
+  case $case in
+    none) ;;
+    text) mkdir -p "$(dirname "$place")" && echo "not a library" >"$place" ;;
+    other) mkdir -p "$(dirname "$place")" && cp "$other_library" "$place" ;;
+  esac
+  mkdir box
+  echo "the old file" >box/kept.mp4
+  for ext in mp4 webm mkv; do
+    expect_failure "video-encoder.so" "$reason" --record box/kept.mp4 --format "$ext" --to 1 "${clock[@]}"
+    grep -q "^intro: cannot record video: " err || fail "$case: the message does not say it cannot record: $(cat err)"
+    [ "$(cat box/kept.mp4)" = "the old file" ] || fail "$case: the old file was changed"
+    expect_only box kept.mp4
+  done
+  status=0
+  "$intro" --record - --format mp4 --to 1 "${clock[@]}" >out 2>err || status=$?
+  [ "$status" -eq 1 ] && [ ! -s out ] || fail "$case: to standard output: exit $status, $(wc -c <out) bytes"
+  "$intro" --version >out || fail "$case: --version failed"
+  grep -q "^recordings: giflib [0-9.]*, libpng [0-9.]*, video: not installed (.*video-encoder.so" out ||
+    fail "$case: --version does not say the video encoder is not installed: $(cat out)"
+  "$intro" --record box/show.gif --to 1 "${clock[@]}" && [ "$(head -c 6 box/show.gif)" = GIF89a ] ||
+    fail "$case: no GIF without the video plugin"
+  rm -rf box
+done <<'CASES'
+none|No such file or directory
+text|file too short
+other|has no entry intro_video_interface
+CASES
+
+# The plugin moved along with the program, at the same relative place, is found there.
+mkdir -p "$(dirname "$place")"
+cp "$plugin" "$place"
+"$intro" --record moved.mp4 --start-at 5 --to 6 "${clock[@]}" || fail "the moved program records no video"
+[ "$(head -c 8 moved.mp4 | tail -c 4)" = ftyp ] || fail "moved.mp4 is no MP4"
+"$intro" --version | grep -q "^recordings: giflib [0-9.]*, libpng [0-9.]*, libavcodec [0-9.]*, libavformat [0-9.]*$" ||
+  fail "the moved program's --version names no video libraries"
+
+finish "the video plugin is loaded only from beside the program, and its absence loses nothing"
