@@ -53,6 +53,7 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
+  // Appends an image as GifImageWriter encoded it.
   void add_encoded_image(std::span<const std::uint8_t> image);
   // Ends the file and gives its bytes.
   std::vector<std::uint8_t> finish();
