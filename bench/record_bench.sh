@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Recording benchmark: the whole show recorded as a GIF by the recorder, against the same frames,
-# raw at every 70.086 Hz refresh, handed to ffmpeg's GIF encoder; both in this one run.
+# raw at every 70.086 Hz refresh, handed to ffmpeg's GIF encoder; both in this one run. Also the
+# recorder on two cores (taskset -c 0,1) and what Debian's gifsicle -O3 makes of its file.
 # usage: bench/record_bench.sh [BUILD_DIR] [SCALE]   (defaults: build/release, 2 = 640 x 480)
-# Needs ffmpeg (Debian: apt-get install ffmpeg). Exits 1 when a target is missed: under 0.25 s,
-# at least 10 times faster than ffmpeg, and a file no larger than ffmpeg's.
+# Needs ffmpeg (Debian: apt-get install ffmpeg); gifsicle and taskset when there. Exits 1 when a
+# target is missed: under 0.25 s, at least 10 times faster than ffmpeg, a file no larger than
+# ffmpeg's, and one gifsicle -O3 cannot make smaller.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/release}
@@ -29,6 +31,17 @@ for _ in $(seq $runs); do
   best=$(echo "$t ${best:-$t}" | awk '{print ($1 < $2) ? $1 : $2}')
 done
 
+# The same on two cores, the machines the recorder is meant for.
+two_cores=""
+if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
+  for _ in $(seq $runs); do
+    t0=$EPOCHREALTIME
+    taskset -c 0,1 "$intro" --record "$work/ours.gif" --clock-start $start --scale "$scale"
+    t=$(seconds_since "$t0")
+    two_cores=$(echo "$t ${two_cores:-$t}" | awk '{print ($1 < $2) ? $1 : $2}')
+  done
+fi
+
 # The frames alone, written and thrown away: what of ffmpeg's time is not its own.
 t0=$EPOCHREALTIME
 "$raw_frames" "$scale" $start 2>"$work/frames.txt" >/dev/null
@@ -49,6 +62,13 @@ length=$("$intro" --headless --clock-start $start | sed 's/.* for \(.*\) s of sh
 echo "show: $length s of show time, ${width} x $height, $(sed 's/raw_frames: //' "$work/frames.txt")"
 echo "recorder:  intro --record ours.gif --clock-start $start --scale $scale"
 echo "           best of $runs: $best s wall, $ours_bytes bytes"
+[ -n "$two_cores" ] && echo "           on two cores (taskset -c 0,1), best of $runs: $two_cores s wall"
+gifsicle_bytes=""
+if command -v gifsicle >/dev/null; then
+  gifsicle -O3 "$work/ours.gif" -o "$work/gifsicle.gif"
+  gifsicle_bytes=$(stat -c %s "$work/gifsicle.gif")
+  echo "gifsicle:  gifsicle -O3 ours.gif -o gifsicle.gif: $gifsicle_bytes bytes"
+fi
 echo "ffmpeg:    $ffmpeg_command"
 echo "           $ffmpeg_s s wall (of which $frames_s s making the raw frames), $ffmpeg_bytes bytes"
 echo "ratio:     the recorder is $ratio times faster; its file is $((100 * ours_bytes / ffmpeg_bytes))% of ffmpeg's"
@@ -56,5 +76,7 @@ ok=1
 awk -v t="$best" 'BEGIN { exit !(t < 0.25) }' || { echo "MISSED: $best s is not under 0.25 s"; ok=0; }
 awk -v r="$ratio" 'BEGIN { exit !(r >= 10) }' || { echo "MISSED: only $ratio times faster"; ok=0; }
 [ "$ours_bytes" -le "$ffmpeg_bytes" ] || { echo "MISSED: our file is larger"; ok=0; }
+[ -z "$gifsicle_bytes" ] || [ "$ours_bytes" -le "$gifsicle_bytes" ] ||
+  { echo "MISSED: gifsicle -O3 makes our file smaller"; ok=0; }
 [ $ok -eq 1 ] && echo "all targets met"
 exit $((1 - ok))

@@ -3,10 +3,12 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "host/headless/displays_at.h"
 #include "host/headless/refresh_sampler.h"
 #include "host/recorder/frame_delays.h"
+#include "host/recorder/gif_colours.h"
+#include "host/recorder/gif_recording.h"
 #include "host/recorder/picture.h"
 #include "host/recorder/recorder.h"
 #include "intro/show.h"
@@ -49,6 +53,24 @@ TEST(FrameDelays, carry_the_rounding_and_never_go_under_two_centiseconds) {
     for (const double end : c.ends_cs) got.push_back(delays.next_until(at_cs(end)));
     EXPECT_EQ(got, c.delays) << c.what;
   }
+}
+
+// Entry 16 of the palette is black like entry 0; entries 4 and 1 are red and blue.
+TEST(GifColours, one_entry_per_colour_those_most_images_show_first) {
+  std::array<int, 256> images_showing{};
+  images_showing[0] = 5;
+  images_showing[16] = 2;
+  images_showing[4] = 9;
+  images_showing[1] = 1;
+  ASSERT_EQ(palette_rgb(16), palette_rgb(0));
+  const GifColours colours = gif_colours_of(images_showing);
+  // Red in 9 images, black in 7, blue in 1; and room to the next power of two.
+  EXPECT_EQ(colours.table,
+            (std::vector<Rgb8>{palette_rgb(4), palette_rgb(0), palette_rgb(1), Rgb8{0, 0, 0}}));
+  EXPECT_EQ(colours.place[4], 0);
+  EXPECT_EQ(colours.place[0], 1);
+  EXPECT_EQ(colours.place[16], 1);
+  EXPECT_EQ(colours.place[1], 2);
 }
 
 Frame frame_of(int width, int height, std::uint8_t fill = 0) {
@@ -256,16 +278,21 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
   EXPECT_FALSE(gif.loops) << "plays once, like the show";
   EXPECT_EQ(gif.width, size.width);
   EXPECT_EQ(gif.height, size.height);
-  // The table holds the colours the show uses, and no more than the next power of two.
+  // The table holds each colour the show uses (palette entries of one colour are one), and no
+  // more entries than the next power of two.
   struct UsedColours final : ScreenStates {
     void begin_state(const Frame& frame, Cycles) override {
-      used.insert(frame.indices.begin(), frame.indices.end());
+      for (const std::uint8_t index : frame.indices) used.insert(argb_of(palette_rgb(index)));
     }
     void end(Cycles) override {}
-    std::set<std::uint8_t> used;
+    std::set<std::uint32_t> used;
   } colours;
   RefreshSampler sampler(colours);
   run_show(sampler, settings);
+  std::set<std::uint32_t> in_table;
+  for (const GifColorType c : gif.colours) in_table.insert(argb_of({c.Red, c.Green, c.Blue}));
+  EXPECT_TRUE(
+      std::includes(in_table.begin(), in_table.end(), colours.used.begin(), colours.used.end()));
   EXPECT_GE(gif.colours.size(), colours.used.size());
   EXPECT_LT(gif.colours.size(), 2 * colours.used.size());
   long long total_cs = 0;
@@ -307,6 +334,136 @@ TEST(GifRecording, a_clip_shows_the_time_line_from_its_start_to_its_end) {
     for (const std::uint8_t index : want) want_colours.push_back(palette_rgb(index));
     EXPECT_EQ(got_colours, want_colours) << (m == 0 ? "the first picture" : "the last picture");
   }
+}
+
+// A GIF played image by image as giflib's reader gives its images: each drawn over the picture
+// before, but for its transparent pixels.
+class GifPlayer {
+ public:
+  explicit GifPlayer(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {
+    const auto read = [](GifFileType* gif, GifByteType* out, int length) {
+      auto& player = *static_cast<GifPlayer*>(gif->UserData);
+      const auto n = std::min<std::size_t>(static_cast<std::size_t>(length),
+                                           player.bytes_.size() - player.read_);
+      std::memcpy(out, player.bytes_.data() + player.read_, n);
+      player.read_ += n;
+      return static_cast<int>(n);
+    };
+    int error = 0;
+    gif_ = DGifOpen(this, read, &error);
+    if (!gif_) throw std::runtime_error(GifErrorString(error));
+    if (DGifSlurp(gif_) != GIF_OK) throw std::runtime_error(GifErrorString(gif_->Error));
+    picture_.assign(static_cast<std::size_t>(gif_->SWidth * gif_->SHeight), Rgb8{0, 0, 0});
+  }
+  ~GifPlayer() { DGifCloseFile(gif_, nullptr); }
+  GifPlayer(const GifPlayer&) = delete;
+  GifPlayer& operator=(const GifPlayer&) = delete;
+
+  int images() const { return gif_->ImageCount; }
+  bool loops() const {
+    for (int e = 0; e < gif_->SavedImages[0].ExtensionBlockCount; ++e)
+      if (gif_->SavedImages[0].ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE)
+        return true;
+    return false;
+  }
+  // Draws image `i`, which must follow the one drawn last; gives its control block.
+  GraphicsControlBlock draw(int i) {
+    const SavedImage& image = gif_->SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif_, i, &control);
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_->SColorMap;
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const GifByteType index = image.RasterBits[y * d.Width + x];
+        if (index == control.TransparentColor) continue;
+        const GifColorType c = map->Colors[index];
+        picture_[static_cast<std::size_t>((d.Top + y) * gif_->SWidth + d.Left + x)] = {
+            c.Red, c.Green, c.Blue};
+      }
+    return control;
+  }
+  const std::vector<Rgb8>& picture() const { return picture_; }
+  const GifImageDesc& desc(int i) const { return gif_->SavedImages[i].ImageDesc; }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t read_ = 0;
+  GifFileType* gif_ = nullptr;
+  std::vector<Rgb8> picture_;
+};
+
+// Every image, drawn over those before it (with its transparent pixels and the colour table's
+// order), shows the core's screen of its state, for that state's time; at every size, played
+// once or in a loop as asked.
+TEST(GifRecording, every_image_shows_the_cores_screen_of_its_state_for_its_time) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  struct Case {
+    Size size;
+    bool loop;
+  };
+  for (const Case c : {Case{raw_picture_size(), true}, Case{scaled_picture_size(1), false},
+                       Case{scaled_picture_size(2), false}}) {
+    const std::string what = std::to_string(c.size.width) + " x " + std::to_string(c.size.height);
+    const std::vector<std::uint8_t> bytes = gif_of_show(settings, c.size, {}, false, c.loop);
+    GifPlayer gif(bytes);
+    EXPECT_EQ(gif.loops(), c.loop) << what;
+    const GifImageDesc& first = gif.desc(0);
+    EXPECT_EQ((Rect{first.Left, first.Top, first.Width, first.Height}), Rect::of(c.size)) << what;
+
+    // Compares each state as the show passes it with the next image.
+    struct Compare final : ScreenStates {
+      Compare(GifPlayer& played, Size picture, const std::string& name)
+          : gif(played), size(picture), what(name) {}
+      void begin_state(const Frame& frame, Cycles start) override {
+        if (image > 0) end_image(start);
+        ASSERT_LT(image, gif.images()) << what;
+        control = gif.draw(image);
+        if (image == 0) {
+          EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR) << what;
+        }
+        EXPECT_NE(control.DisposalMode, DISPOSE_BACKGROUND) << what;
+        EXPECT_NE(control.DisposalMode, DISPOSE_PREVIOUS) << what;
+        std::vector<std::uint8_t> want;
+        scale_into(frame, size, Rect::of(size), want);
+        for (std::size_t i = 0; i < want.size(); ++i)
+          if (gif.picture()[i] != palette_rgb(want[i])) {
+            ADD_FAILURE() << what << ": image " << image << " differs at "
+                          << i % static_cast<std::size_t>(size.width) << ", "
+                          << i / static_cast<std::size_t>(size.width);
+            break;
+          }
+        ++image;
+      }
+      void end(Cycles at) override { end_image(at); }
+      void end_image(Cycles at) { EXPECT_EQ(control.DelayTime, delays.next_until(at)) << what; }
+
+      GifPlayer& gif;
+      Size size;
+      const std::string& what;
+      FrameDelays delays;
+      GraphicsControlBlock control{};
+      int image = 0;
+    } compare(gif, c.size, what);
+    RefreshSampler sampler(compare);
+    run_show(sampler, settings);
+    EXPECT_EQ(compare.image, gif.images()) << what;
+  }
+}
+
+// The images are encoded apart, on as many threads as there are cores; the file is the same on
+// any number of them.
+TEST(GifRecording, the_bytes_do_not_depend_on_the_threads_that_encode_them) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const auto encoded_on = [&](int threads) {
+    GifRecording recording(scaled_picture_size(1), false);
+    RefreshSampler sampler(recording);
+    run_show(sampler, settings);
+    return recording.finish(threads);
+  };
+  const std::vector<std::uint8_t> one = encoded_on(1);
+  EXPECT_EQ(encoded_on(3), one);
+  EXPECT_EQ(gif_of_show(settings, scaled_picture_size(1)), one);
 }
 
 TEST(GifRecording, the_same_clock_start_gives_the_same_bytes) {

@@ -24,6 +24,60 @@ void check(GifFileType* gif, int result) {
   if (result == GIF_ERROR) fail(gif->Error);
 }
 
+// Where giflib's output goes: appended to `bytes` when there are any, else dropped.
+struct Sink {
+  std::vector<std::uint8_t>* bytes = nullptr;
+};
+
+int write_to_sink(GifFileType* gif, const GifByteType* data, int length) {
+  auto& sink = *static_cast<Sink*>(gif->UserData);
+  if (sink.bytes) sink.bytes->insert(sink.bytes->end(), data, data + length);
+  return length;
+}
+
+// A giflib encoder writing into `sink`, closed on every path.
+class Encoder {
+ public:
+  explicit Encoder(Sink& sink) {
+    int error = 0;
+    gif_ = EGifOpen(&sink, write_to_sink, &error);
+    if (!gif_) fail(error);
+  }
+  ~Encoder() { EGifCloseFile(gif_, nullptr); }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+
+  GifFileType* get() const { return gif_; }
+
+ private:
+  GifFileType* gif_;
+};
+
+// giflib's copy of a colour table; `colours` holds 2, 4, ... or 256 entries.
+class ColourMap {
+ public:
+  explicit ColourMap(std::span<const Rgb8> colours) {
+    std::array<GifColorType, 256> table{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      table[i] = {colours[i].r, colours[i].g, colours[i].b};
+    map_ = GifMakeMapObject(static_cast<int>(colours.size()), table.data());
+    if (!map_) throw std::bad_alloc();
+  }
+  ~ColourMap() { GifFreeMapObject(map_); }
+  ColourMap(const ColourMap&) = delete;
+  ColourMap& operator=(const ColourMap&) = delete;
+
+  const ColorMapObject* get() const { return map_; }
+
+ private:
+  ColorMapObject* map_;
+};
+
+void put_screen(GifFileType* gif, Size size, std::span<const Rgb8> colours) {
+  const ColourMap map(colours);
+  check(gif, EGifPutScreenDesc(gif, size.width, size.height, colour_bits, 0, map.get()));
+}
+
 // The application extension that browsers read as "play again from the start", 0 times counted.
 void put_loop_forever(GifFileType* gif) {
   static constexpr GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
@@ -37,6 +91,44 @@ void put_loop_forever(GifFileType* gif) {
 
 }  // namespace
 
+// A giflib encoder whose screen's colour table has 2^index_bits entries: giflib starts the codes
+// one bit wider than that table has bits, so it gives the shortest codes for such images. What
+// the table holds is never read, as its header is dropped.
+struct GifImageWriter::Coder {
+  Coder(Size screen, int index_bits) : encoder(sink) {
+    static constexpr std::array<Rgb8, 256> unread{};
+    put_screen(encoder.get(), screen, std::span(unread).first(std::size_t{1} << index_bits));
+  }
+  Sink sink;
+  Encoder encoder;
+};
+
+GifImageWriter::GifImageWriter(Size screen) : screen_(screen) {}
+
+GifImageWriter::~GifImageWriter() = default;
+
+void GifImageWriter::encode(const GifImage& image, std::vector<std::uint8_t>& out) {
+  auto& coder = coders_.at(static_cast<std::size_t>(image.index_bits));
+  if (!coder) coder = std::make_unique<Coder>(screen_, image.index_bits);
+  GifFileType* gif = coder->encoder.get();
+  coder->sink.bytes = &out;
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime = image.delay_cs;
+  control.TransparentColor = image.transparent ? *image.transparent : NO_TRANSPARENT_COLOR;
+  std::array<GifByteType, 4> extension{};
+  EGifGCBToExtension(&control, extension.data());
+  check(gif, EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()),
+                              extension.data()));
+  const Rect r = image.rect;
+  check(gif, EGifPutImageDesc(gif, r.x, r.y, r.width, r.height, false, nullptr));
+  // The whole rectangle as one run of pixels: giflib takes any length up to what is left. It
+  // masks the pixels to the table's bits in place, which leaves indices that fit as they are.
+  check(gif, EGifPutLine(gif, const_cast<GifPixelType*>(image.pixels.data()),
+                         static_cast<int>(image.pixels.size())));
+  coder->sink.bytes = nullptr;  // nothing more of this image; the trailer, at the end, is dropped
+}
+
 int GifWriter::append(GifFileType* gif, const std::uint8_t* data, int length) {
   auto& bytes = static_cast<GifWriter*>(gif->UserData)->bytes_;
   bytes.insert(bytes.end(), data, data + length);
@@ -47,15 +139,9 @@ GifWriter::GifWriter(Size size, std::span<const Rgb8> colours, bool loop) {
   int error = 0;
   gif_ = EGifOpen(this, &GifWriter::append, &error);
   if (!gif_) fail(error);
-  std::vector<GifColorType> table;
-  for (const Rgb8 rgb : colours) table.push_back({rgb.r, rgb.g, rgb.b});
-  ColorMapObject* map = GifMakeMapObject(static_cast<int>(table.size()), table.data());
-  if (!map) throw std::bad_alloc();
   // Without this the header says GIF87a, which knows no delays.
   EGifSetGifVersion(gif_, true);
-  const int result = EGifPutScreenDesc(gif_, size.width, size.height, colour_bits, 0, map);
-  GifFreeMapObject(map);
-  check(gif_, result);
+  put_screen(gif_, size, colours);
   if (loop) put_loop_forever(gif_);
 }
 
@@ -63,20 +149,9 @@ GifWriter::~GifWriter() {
   if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
-void GifWriter::add_image(Rect rect, std::span<const std::uint8_t> pixels, int delay_cs,
-                          std::optional<std::uint8_t> transparent) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = delay_cs;
-  control.TransparentColor = transparent ? *transparent : NO_TRANSPARENT_COLOR;
-  std::array<GifByteType, 4> extension{};
-  EGifGCBToExtension(&control, extension.data());
-  check(gif_, EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension.size()),
-                               extension.data()));
-  check(gif_, EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, nullptr));
-  // The whole rectangle as one run of pixels: giflib takes any length up to what is left.
-  check(gif_, EGifPutLine(gif_, const_cast<GifPixelType*>(pixels.data()),
-                          static_cast<int>(pixels.size())));
+void GifWriter::add_encoded_image(std::span<const std::uint8_t> image) {
+  // giflib writes as it goes, keeping nothing back, so the image follows what it wrote.
+  bytes_.insert(bytes_.end(), image.begin(), image.end());
 }
 
 std::vector<std::uint8_t> GifWriter::finish() {

@@ -23,6 +23,24 @@ const std::uint8_t* row_of(const Frame& frame, int y) {
   return frame.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
 }
 
+// Picture rectangle `r` from the pixels of the `frame`-sized screen's rectangle `held`, which lie
+// row by row at `pixels`, each index `i` put as `map(i)`.
+template <typename Map>
+void scale_rows_into(const std::uint8_t* pixels, Size frame, Rect held, Size size, Rect r, Map map,
+                     std::vector<std::uint8_t>& out) {
+  out.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+  std::vector<int> columns(static_cast<std::size_t>(r.width));
+  for (int x = r.x; x < r.right(); ++x)
+    columns[static_cast<std::size_t>(x - r.x)] = covered(x, frame.width, size.width) - held.x;
+  std::uint8_t* dest = out.data();
+  for (int y = r.y; y < r.bottom(); ++y) {
+    const int row = covered(y, frame.height, size.height) - held.y;
+    const std::uint8_t* source =
+        pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(held.width);
+    for (const int column : columns) *dest++ = map(source[column]);
+  }
+}
+
 }  // namespace
 
 Size raw_picture_size() {
@@ -42,15 +60,27 @@ Rect scaled_region(const Frame& frame, Size size, Rect r) {
 }
 
 void scale_into(const Frame& frame, Size size, Rect r, std::vector<std::uint8_t>& out) {
-  out.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
-  std::vector<int> columns(static_cast<std::size_t>(r.width));
-  for (int x = r.x; x < r.right(); ++x)
-    columns[static_cast<std::size_t>(x - r.x)] = covered(x, frame.width, size.width);
-  std::uint8_t* dest = out.data();
-  for (int y = r.y; y < r.bottom(); ++y) {
-    const std::uint8_t* source = row_of(frame, covered(y, frame.height, size.height));
-    for (const int column : columns) *dest++ = source[column];
+  scale_rows_into(
+      frame.indices.data(), {frame.width, frame.height}, Rect::of({frame.width, frame.height}),
+      size, r, [](std::uint8_t index) { return index; }, out);
+}
+
+ScreenPart part_of(const Frame& frame, Rect rect) {
+  ScreenPart part{{frame.width, frame.height}, rect, {}};
+  part.indices.reserve(static_cast<std::size_t>(rect.width) *
+                       static_cast<std::size_t>(rect.height));
+  for (int y = rect.y; y < rect.bottom(); ++y) {
+    const std::uint8_t* row = row_of(frame, y) + rect.x;
+    part.indices.insert(part.indices.end(), row, row + rect.width);
   }
+  return part;
+}
+
+void scale_into(const ScreenPart& part, Size size, Rect r, const std::array<std::uint8_t, 256>& map,
+                std::vector<std::uint8_t>& out) {
+  scale_rows_into(
+      part.indices.data(), part.frame, part.rect, size, r,
+      [&map](std::uint8_t index) { return map[index]; }, out);
 }
 
 }  // namespace intro

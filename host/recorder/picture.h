@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,5 +24,19 @@ Rect scaled_region(const Frame& frame, Size size, Rect r);
 // The picture's pixels in `r` (picture coordinates), row by row: each one takes the frame pixel
 // it lies on, so that the frame's pixels stay crisp blocks.
 void scale_into(const Frame& frame, Size size, Rect r, std::vector<std::uint8_t>& out);
+
+// A copy of the pixels of a `frame`-sized screen's rectangle `rect`, row by row.
+struct ScreenPart {
+  Size frame;
+  Rect rect;
+  std::vector<std::uint8_t> indices;
+};
+
+ScreenPart part_of(const Frame& frame, Rect rect);
+
+// As scale_into for the whole frame, each index `i` put as `map[i]`; `r` must lie in the picture
+// pixels that show `part.rect`.
+void scale_into(const ScreenPart& part, Size size, Rect r, const std::array<std::uint8_t, 256>& map,
+                std::vector<std::uint8_t>& out);
 
 }  // namespace intro

@@ -3,7 +3,6 @@
 #include <gif_lib.h>
 #include <png.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -14,8 +13,7 @@
 #include "host/headless/refresh_sampler.h"
 #include "host/recorder/clipped_states.h"
 #include "host/recorder/frame_delays.h"
-#include "host/recorder/gif_colours.h"
-#include "host/recorder/gif_writer.h"
+#include "host/recorder/gif_recording.h"
 #include "host/recorder/output_file.h"
 #include "host/recorder/png_writer.h"
 #include "host/recorder/progress_bar.h"
@@ -26,72 +24,6 @@ namespace intro {
 namespace {
 
 constexpr const char* standard_output_name = "-";
-
-// The palette's entries that the states show.
-class UsedColours final : public ScreenStates {
- public:
-  void begin_state(const Frame& frame, Cycles) override {
-    for (const std::uint8_t index : frame.indices) used[index] = true;
-  }
-  void end(Cycles) override {}
-  std::array<bool, 256> used{};
-};
-
-// Turns screen states into GIF images. A state's delay is known only when the next one begins,
-// so each is held until then; each image holds only the rectangle that changed since the image
-// before. (Marking its unchanged pixels transparent made the show's GIF larger, whatever share of
-// the rectangle they were: giflib's coder gains less from their runs than the old colours give.)
-class GifRecording final : public ScreenStates {
- public:
-  GifRecording(Size size, GifColours colours, bool loop)
-      : size_(size), colours_(std::move(colours)), gif_(size, colours_.table, loop) {}
-
-  void begin_state(const Frame& frame, Cycles start) override {
-    if (pending_) emit(start);
-    held_ = frame;
-    pending_ = true;
-  }
-  void end(Cycles end) override {
-    if (pending_) emit(end);
-    pending_ = false;
-  }
-  std::vector<std::uint8_t> finish() { return gif_.finish(); }
-
- private:
-  void emit(Cycles end) {
-    const Rect changed =
-        emitted_any_ ? changed_rect(last_, held_) : Rect{0, 0, held_.width, held_.height};
-    Rect rect = scaled_region(held_, size_, changed);
-    // A change the picture's scale drops (a text row the raw size skips) still takes its time.
-    if (rect.empty()) rect = {0, 0, 1, 1};
-    picture_in(held_, rect, pixels_);
-    gif_.add_image(rect, pixels_, delays_.next_until(end));
-    std::swap(last_, held_);
-    emitted_any_ = true;
-  }
-
-  // The table indices of `frame`'s picture in `rect`.
-  void picture_in(const Frame& frame, Rect rect, std::vector<std::uint8_t>& out) const {
-    scale_into(frame, size_, rect, out);
-    for (std::uint8_t& index : out) index = colours_.place[index];
-  }
-
-  Size size_;
-  GifColours colours_;
-  GifWriter gif_;
-  FrameDelays delays_;
-  Frame held_, last_;
-  bool pending_ = false, emitted_any_ = false;
-  std::vector<std::uint8_t> pixels_;
-};
-
-GifColours colours_of_show(const ShowSettings& settings, Clip clip) {
-  UsedColours colours;
-  ClippedStates clipped(colours, clip);
-  RefreshSampler sampler(clipped);
-  run_show(sampler, settings);
-  return gif_colours_of(colours.used);
-}
 
 Size picture_size_of(const OutputSettings& output) {
   return output.scale == 0 ? raw_picture_size() : scaled_picture_size(output.scale);
@@ -106,7 +38,7 @@ Cycles length_of_show(const ShowSettings& settings) {
 
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
                                       bool show_progress, bool loop) {
-  GifRecording recording(size, colours_of_show(settings, clip), loop);
+  GifRecording recording(size, loop);
   ClippedStates clipped(recording, clip);
   RefreshSampler sampler(clipped);
   if (show_progress) {
@@ -116,7 +48,7 @@ std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, C
   } else {
     run_show(sampler, settings);
   }
-  return recording.finish();
+  return recording.finish(gif_encoding_threads());
 }
 
 std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size, Cycles at) {

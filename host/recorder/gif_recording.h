@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/headless/refresh_sampler.h"
+#include "host/recorder/frame_delays.h"
+#include "host/recorder/gif_image.h"
+#include "host/recorder/picture.h"
+
+namespace intro {
+
+// Turns screen states into an animated GIF of `size`, played once or with `loop` forever. Each
+// state becomes an image of the rectangle that changed since the state before; a state's delay is
+// known only when the next one begins. The images are encoded at the end, once the colours the
+// whole recording shows are known, on up to `threads` threads.
+class GifRecording final : public ScreenStates {
+ public:
+  GifRecording(Size size, bool loop) : size_(size), loop_(loop) {}
+
+  void begin_state(const Frame& frame, Cycles start) override;
+  void end(Cycles end) override;
+
+  std::vector<std::uint8_t> finish(int threads);
+
+ private:
+  void count_colours(const ScreenPart& part);
+
+  Size size_;
+  bool loop_;
+  FrameDelays delays_;
+  std::vector<PictureChange> changes_;
+  std::array<int, 256> images_showing_{};
+  Frame last_;
+};
+
+// The threads to encode a GIF on: one for each core this process may run on, up to 4 (the show's
+// images are many and small, so more gain little).
+int gif_encoding_threads();
+
+}  // namespace intro
