@@ -74,7 +74,8 @@ std::vector<std::uint8_t> GifRecording::finish(int threads) {
       [&] { return std::make_unique<GifImageEncoder>(size_, colours); },
       [&](std::unique_ptr<GifImageEncoder>& encoder, std::size_t k) {
         encoder->encode(changes_[order[k]], images[order[k]]);
-      });
+      },
+      HelperCores::one_each);
   GifWriter gif(size_, colours.table, loop_);
   for (const auto& image : images) gif.add_encoded_image(image);
   return gif.finish();

@@ -29,12 +29,18 @@ inline std::size_t usable_cores() {
   return cores > 0 ? cores : std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Where the helper threads run. A new thread starts on the core of the thread that made it, and
+// the scheduler often leaves it there for all of a job of milliseconds, so short work does better
+// with each helper on a core of its own; work that starts threads of its own (an encoder's) must
+// not be held there, as they would share the one core.
+enum class HelperCores { as_scheduled, one_each };
+
 // Runs work(state, 0) to work(state, count - 1), at most `most_at_once` at a time, each thread
 // with its own state from make_state(), and returns when all are done; the first that threw
 // throws again here, and no further item is started after it.
 template <typename MakeState, typename Work>
-void run_side_by_side(std::size_t count, std::size_t most_at_once, MakeState make_state,
-                      Work work) {
+void run_side_by_side(std::size_t count, std::size_t most_at_once, MakeState make_state, Work work,
+                      HelperCores cores_of_helpers = HelperCores::as_scheduled) {
   std::vector<std::exception_ptr> failures(count);
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
@@ -55,10 +61,8 @@ void run_side_by_side(std::size_t count, std::size_t most_at_once, MakeState mak
   };
   const std::size_t threads =
       std::clamp<std::size_t>(most_at_once, 1, std::max<std::size_t>(count, 1));
-  // A new thread starts on the core of the thread that made it, and the scheduler often leaves
-  // it there for all of a job of milliseconds: each helper goes to a core of its own, the first
-  // item's thread staying where it is.
-  const std::vector<int> cores = usable_core_list();
+  const std::vector<int> cores =
+      cores_of_helpers == HelperCores::one_each ? usable_core_list() : std::vector<int>{};
   std::vector<std::thread> pool;
   for (std::size_t t = 1; t < threads; ++t)
     pool.emplace_back([&, t] {
