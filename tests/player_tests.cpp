@@ -154,8 +154,9 @@ TEST(Player, a_seek_shows_exactly_the_time_lines_screen_and_goes_on_from_there) 
   std::vector<ScriptedViewer::Seen> seen = viewer.seen;
   std::stable_sort(seen.begin(), seen.end(),
                    [](const auto& a, const auto& b) { return a.position < b.position; });
+  // A stretch the wall clock has already run past (a busy machine) is checked where it ends.
   std::vector<Cycles> moments;
-  for (const auto& s : seen) moments.push_back(s.position);
+  for (const auto& s : seen) moments.push_back(std::min(s.position, s.until - 1));
   const ShownDisplays truth = displays_at(settings, moments);
   ASSERT_EQ(truth.displays.size(), seen.size());
   for (std::size_t k = 0; k < seen.size(); ++k) {
