@@ -1,0 +1,123 @@
+// Chromium's CPU over the whole show against an idle tab, in one browser: the CPU time of every
+// chromium process (utime + stime, and that of the children they have reaped, from /proc) while a
+// tab shows the show from load to its end, then while a tab shows a blank page for as long. The
+// difference is what the page costs, in points of one core.
+//   node bench/web_cpu.mjs SITE_FOLDER [--headless] [QUERY]
+// Without --headless the browser runs in a window of $DISPLAY (bench/web-cpu starts an Xvfb);
+// $XVFB_PID, when set, has the X server's own CPU reported too.
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {setTimeout as sleep} from 'node:timers/promises';
+import {launchChromium, serveSite} from '../host/web/test/browser.mjs';
+
+const args = process.argv.slice(2);
+const headless = args.includes('--headless');
+const [site, query = 'clock-start=12:00:00'] = args.filter(arg => arg !== '--headless');
+const viewport = {width: 1280, height: 960};
+// After a load, before the count starts: the browser's own start-up work dies down.
+const settle_ms = 5000;
+const ticks_per_s = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+
+// Every process's parent and CPU ticks, its reaped children's included.
+function processes() {
+  const found = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue;  // gone since the listing
+    }
+    // The command name in parentheses may hold spaces and parentheses of its own.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const [utime, stime, cutime, cstime] = fields.slice(11, 15).map(Number);
+    found.set(Number(name), {parent: Number(fields[1]), ticks: utime + stime + cutime + cstime});
+  }
+  return found;
+}
+
+// CPU seconds of this process's descendants: playwright's chromium and all that it started.
+function browserCpuSeconds() {
+  const all = processes();
+  const inTree = pid => {
+    for (let p = all.get(pid)?.parent; p; p = all.get(p)?.parent)
+      if (p === process.pid) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const [pid, {ticks: t}] of all)
+    if (inTree(pid)) ticks += t;
+  return ticks / ticks_per_s;
+}
+
+function processCpuSeconds(pid) {
+  const found = processes().get(pid);
+  return found ? found.ticks / ticks_per_s : NaN;
+}
+
+// CPU seconds of the browser (and the X server) from now until `done` resolves, and the wall time.
+async function measure(done) {
+  const xvfb = Number(process.env.XVFB_PID) || 0;
+  const start = {wall: performance.now(), browser: browserCpuSeconds(), x: processCpuSeconds(xvfb)};
+  await done();
+  return {
+    wall_s: (performance.now() - start.wall) / 1000,
+    browser_s: browserCpuSeconds() - start.browser,
+    x_s: processCpuSeconds(xvfb) - start.x,
+  };
+}
+
+// The show's end, watched without polling: a timed or per-frame check would itself cost the tab.
+const showEnded = page => page.evaluate(() => new Promise(resolve => {
+  const ended = () => document.body.dataset.state === 'ended' || document.body.dataset.state === 'problem';
+  if (ended()) return resolve(document.body.dataset.state);
+  new MutationObserver(() => { if (ended()) resolve(document.body.dataset.state); })
+    .observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+}));
+
+// The site with a blank page beside the show's, so that both come from the same server.
+const folder = mkdtempSync(join(tmpdir(), 'web-cpu-'));
+cpSync(site, folder, {recursive: true});
+writeFileSync(join(folder, 'idle.html'), '<!doctype html><html lang="en"><head><meta charset="utf-8">' +
+  '<title>idle</title><link rel="icon" href="data:,"></head><body style="background: #000"></body></html>\n');
+
+const server = await serveSite(folder);
+const browser = await launchChromium(
+  headless ? {} : {headless: false, args: [`--window-size=${viewport.width},${viewport.height}`]});
+let show, idle;
+try {
+  // Headless, the page is given the window's size; in a window, it has the window's own.
+  const context = await browser.newContext({viewport: headless ? viewport : null});
+  const page = await context.newPage();
+  await page.goto(`${server.address}idle.html`);
+  await sleep(settle_ms);
+  show = await measure(async () => {
+    await page.goto(`${server.address}?${query}`);
+    const state = await showEnded(page);
+    if (state !== 'ended') throw new Error(`the show did not run: ${await page.locator('#message').innerText()}`);
+  });
+  await page.goto(`${server.address}idle.html`);
+  await sleep(settle_ms);
+  idle = await measure(() => sleep(show.wall_s * 1000));
+  await context.close();
+} finally {
+  await browser.close();
+  await server.stop();
+  rmSync(folder, {recursive: true, force: true});
+}
+
+const percent = (cpu_s, wall_s) => (100 * cpu_s) / wall_s;
+const line = (what, m) => {
+  let text = `${what}: chromium ${m.browser_s.toFixed(2)} s CPU over ${m.wall_s.toFixed(2)} s = ` +
+             `${percent(m.browser_s, m.wall_s).toFixed(2)} % of one core`;
+  if (!Number.isNaN(m.x_s)) text += `; the X server ${percent(m.x_s, m.wall_s).toFixed(2)} %`;
+  console.log(text);
+};
+console.log(headless ? 'headless chromium, page 1280 x 960' : 'chromium in a 1280 x 960 window of the X display');
+line('idle tab', idle);
+line(`the show (?${query})`, show);
+console.log(`the show costs ${(percent(show.browser_s, show.wall_s) - percent(idle.browser_s, idle.wall_s)).toFixed(2)} ` +
+            'points of one core more than the idle tab');
