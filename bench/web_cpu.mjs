@@ -20,7 +20,18 @@ const viewport = {width: 1280, height: 960};
 const settle_ms = 5000;
 const ticks_per_s = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
 
-// Every process's parent and CPU ticks, its reaped children's included.
+// A chromium process's part: "browser", or its --type (renderer, gpu-process, utility, zygote).
+function kindOf(pid) {
+  try {
+    // Chromium rewrites its children's command lines as one string.
+    const type = readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/(?:^|[\0 ])--type=([^\0 ]+)/);
+    return type ? type[1] : 'browser';
+  } catch {
+    return 'gone';
+  }
+}
+
+// Every process's parent, part and CPU ticks, its reaped children's included.
 function processes() {
   const found = new Map();
   for (const name of readdirSync('/proc')) {
@@ -34,12 +45,13 @@ function processes() {
     // The command name in parentheses may hold spaces and parentheses of its own.
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     const [utime, stime, cutime, cstime] = fields.slice(11, 15).map(Number);
-    found.set(Number(name), {parent: Number(fields[1]), ticks: utime + stime + cutime + cstime});
+    found.set(Number(name), {parent: Number(fields[1]), ticks: utime + stime + cutime + cstime, kind: kindOf(name)});
   }
   return found;
 }
 
-// CPU seconds of this process's descendants: playwright's chromium and all that it started.
+// CPU seconds of this process's descendants, playwright's chromium and all that it started: in
+// all, and by part. A process that has ended counts in its parent's figure once reaped.
 function browserCpuSeconds() {
   const all = processes();
   const inTree = pid => {
@@ -47,10 +59,13 @@ function browserCpuSeconds() {
       if (p === process.pid) return true;
     return false;
   };
-  let ticks = 0;
-  for (const [pid, {ticks: t}] of all)
-    if (inTree(pid)) ticks += t;
-  return ticks / ticks_per_s;
+  const cpu = {all: 0, parts: {}};
+  for (const [pid, {ticks, kind}] of all) {
+    if (!inTree(pid)) continue;
+    cpu.all += ticks / ticks_per_s;
+    cpu.parts[kind] = (cpu.parts[kind] ?? 0) + ticks / ticks_per_s;
+  }
+  return cpu;
 }
 
 function processCpuSeconds(pid) {
@@ -63,9 +78,13 @@ async function measure(done) {
   const xvfb = Number(process.env.XVFB_PID) || 0;
   const start = {wall: performance.now(), browser: browserCpuSeconds(), x: processCpuSeconds(xvfb)};
   await done();
+  const end = browserCpuSeconds();
+  const parts = {};
+  for (const [kind, cpu_s] of Object.entries(end.parts)) parts[kind] = cpu_s - (start.browser.parts[kind] ?? 0);
   return {
     wall_s: (performance.now() - start.wall) / 1000,
-    browser_s: browserCpuSeconds() - start.browser,
+    browser_s: end.all - start.browser.all,
+    parts,
     x_s: processCpuSeconds(xvfb) - start.x,
   };
 }
@@ -115,6 +134,8 @@ const line = (what, m) => {
              `${percent(m.browser_s, m.wall_s).toFixed(2)} % of one core`;
   if (!Number.isNaN(m.x_s)) text += `; the X server ${percent(m.x_s, m.wall_s).toFixed(2)} %`;
   console.log(text);
+  const parts = Object.entries(m.parts).filter(([, cpu_s]) => cpu_s > 0).sort((a, b) => b[1] - a[1]);
+  console.log(`  by part: ${parts.map(([kind, cpu_s]) => `${kind} ${percent(cpu_s, m.wall_s).toFixed(2)} %`).join(', ')}`);
 };
 console.log(headless ? 'headless chromium, page 1280 x 960' : 'chromium in a 1280 x 960 window of the X display');
 line('idle tab', idle);
