@@ -1,8 +1,10 @@
 // Chromium's CPU over the whole show against an idle tab, in one browser: the CPU time of every
 // chromium process (utime + stime, and that of the children they have reaped, from /proc) while a
-// tab shows the show from load to its end, then while a tab shows a blank page for as long. The
-// difference is what the page costs, in points of one core.
-//   node bench/web_cpu.mjs SITE_FOLDER [--headless] [QUERY]
+// tab loads the show and shows it to its end, then while the tab loads a blank page and shows it
+// for as long. The difference is what the page costs, in points of one core. With --floor, also a
+// page that does nothing but put a small picture on a canvas like the page's at every tick of the
+// show's timer, as the countdown changes its screen: what any page showing the show pays at least.
+//   node bench/web_cpu.mjs SITE_FOLDER [--headless] [--floor] [QUERY]
 // Without --headless the browser runs in a window of $DISPLAY (bench/web-cpu starts an Xvfb);
 // $XVFB_PID, when set, has the X server's own CPU reported too.
 import {execFileSync} from 'node:child_process';
@@ -14,7 +16,8 @@ import {launchChromium, serveSite} from '../host/web/test/browser.mjs';
 
 const args = process.argv.slice(2);
 const headless = args.includes('--headless');
-const [site, query = 'clock-start=12:00:00'] = args.filter(arg => arg !== '--headless');
+const floor = args.includes('--floor');
+const [site, query = 'clock-start=12:00:00'] = args.filter(arg => !arg.startsWith('--'));
 const viewport = {width: 1280, height: 960};
 // After a load, before the count starts: the browser's own start-up work dies down.
 const settle_ms = 5000;
@@ -97,16 +100,31 @@ const showEnded = page => page.evaluate(() => new Promise(resolve => {
     .observe(document.body, {attributes: true, attributeFilter: ['data-state']});
 }));
 
-// The site with a blank page beside the show's, so that both come from the same server.
+// The site with a blank page and the floor's page beside the show's, all from the same server.
 const folder = mkdtempSync(join(tmpdir(), 'web-cpu-'));
 cpSync(site, folder, {recursive: true});
-writeFileSync(join(folder, 'idle.html'), '<!doctype html><html lang="en"><head><meta charset="utf-8">' +
-  '<title>idle</title><link rel="icon" href="data:,"></head><body style="background: #000"></body></html>\n');
+const head = '<!doctype html><html lang="en"><head><meta charset="utf-8"><link rel="icon" href="data:,">';
+writeFileSync(join(folder, 'idle.html'), `${head}<title>idle</title></head><body style="background: #000"></body></html>\n`);
+// The page's canvas, styled and drawn as the page does, with 24 x 8 pixels changing every 65536
+// cycles of the 1193182 Hz timer.
+writeFileSync(join(folder, 'floor.html'), `${head}<title>floor</title><style>
+  html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+  #stage { position: fixed; inset: 0; display: flex; align-items: center; justify-content: center; }
+  canvas { width: min(100vw, calc(100vh * 4 / 3)); height: min(100vh, calc(100vw * 3 / 4)); image-rendering: pixelated; }
+</style></head><body><div id="stage"><canvas width="320" height="200"></canvas></div><script>
+  const context = document.querySelector('canvas').getContext('2d', {alpha: false, desynchronized: true});
+  const picture = new ImageData(24, 8);
+  let tick = 0;
+  setInterval(() => {
+    picture.data.fill(++tick % 256);
+    context.putImageData(picture, 148, 96);
+  }, (1000 * 65536) / 1193182);
+</script></body></html>\n`);
 
 const server = await serveSite(folder);
 const browser = await launchChromium(
   headless ? {} : {headless: false, args: [`--window-size=${viewport.width},${viewport.height}`]});
-let show, idle;
+let show, idle, least;
 try {
   // Headless, the page is given the window's size; in a window, it has the window's own.
   const context = await browser.newContext({viewport: headless ? viewport : null});
@@ -118,9 +136,18 @@ try {
     const state = await showEnded(page);
     if (state !== 'ended') throw new Error(`the show did not run: ${await page.locator('#message').innerText()}`);
   });
-  await page.goto(`${server.address}idle.html`);
-  await sleep(settle_ms);
-  idle = await measure(() => sleep(show.wall_s * 1000));
+  // The other pages for as long as the show took, their loads included as the show's is.
+  const showFor = address => async () => {
+    await page.goto(`${server.address}idle.html`);
+    await sleep(settle_ms);
+    return measure(async () => {
+      const start = performance.now();
+      await page.goto(`${server.address}${address}`);
+      await sleep(show.wall_s * 1000 - (performance.now() - start));
+    });
+  };
+  idle = await showFor('idle.html')();
+  if (floor) least = await showFor('floor.html')();
   await context.close();
 } finally {
   await browser.close();
@@ -140,5 +167,9 @@ const line = (what, m) => {
 console.log(headless ? 'headless chromium, page 1280 x 960' : 'chromium in a 1280 x 960 window of the X display');
 line('idle tab', idle);
 line(`the show (?${query})`, show);
-console.log(`the show costs ${(percent(show.browser_s, show.wall_s) - percent(idle.browser_s, idle.wall_s)).toFixed(2)} ` +
-            'points of one core more than the idle tab');
+const above = m => (percent(m.browser_s, m.wall_s) - percent(idle.browser_s, idle.wall_s)).toFixed(2);
+console.log(`the show costs ${above(show)} points of one core more than the idle tab`);
+if (least) {
+  line('a small picture every tick of the timer', least);
+  console.log(`that costs ${above(least)} points of one core more than the idle tab`);
+}
