@@ -7,6 +7,8 @@ const byId = id => document.getElementById(id);
 const page = {
   stage: byId('stage'),
   canvas: byId('screen'),
+  context: null,
+  bar: byId('bar'),
   notice: byId('notice'),
   message: byId('message'),
   again: byId('again'),
@@ -29,8 +31,9 @@ const page = {
   image: null,
 };
 
-// The show's time line, the keys it takes and where it stands, as the module last told them.
-const show = {length: 0, scenes: [], keys: new Set(), state: null};
+// The show's time line, the keys it takes and where it stands, as the module last told them, and
+// when (on the page's clock) it told where it stands.
+const show = {length: 0, scenes: [], keys: new Set(), state: null, stateAt_ms: 0};
 
 // The intro's own names for what a screen reader is told: the countdown runs to the farewell.
 const countdownScene = 'logo and countdown';
@@ -43,8 +46,12 @@ function setState(state) {
   document.body.dataset.state = state;
 }
 
+// Changes to the document only where they change something: each costs the browser a frame.
 function setText(element, text) {
   if (element.textContent !== text) element.textContent = text;
+}
+function setAttribute(element, name, value) {
+  if (element.getAttribute(name) !== String(value)) element.setAttribute(name, value);
 }
 
 function tell(text, offerReplay) {
@@ -92,14 +99,25 @@ const commands = {
     if ('seek' in command && last && 'seek' in last) this.queue[this.queue.length - 1] = command;
     else this.queue.push(command);
     if (this.wake) this.wake();
-    this.wake = null;
   },
   take() {
     return this.queue.shift();
   },
-  arrival() {
+  // Resolves when a command comes, or after `delay_ms` (never when Infinity). The timer is
+  // rounded up: a wake before the show's moment would only sleep again.
+  arrival(delay_ms) {
     if (this.queue.length) return Promise.resolve();
-    return new Promise(resolve => { this.wake = resolve; });
+    return new Promise(resolve => {
+      const timer = Number.isFinite(delay_ms) ? setTimeout(() => this.woken(), Math.ceil(delay_ms)) : 0;
+      this.wake = () => {
+        clearTimeout(timer);
+        this.wake = null;
+        resolve();
+      };
+    });
+  },
+  woken() {
+    if (this.wake) this.wake();
   },
   clear() {
     this.queue.length = 0;
@@ -124,17 +142,55 @@ function tellProgress(state) {
   say(left === 1 ? '1 second left' : `${left} seconds left`);
 }
 
+// The canvas's drawing context: opaque, so that the browser need not blend the picture with the
+// page, and desynchronized, so that a changed picture goes to the display without a frame of the
+// whole document (its style, layout and paint), which costs the browser about twice as much.
+function canvasContext() {
+  if (!page.context) page.context = page.canvas.getContext('2d', {alpha: false, desynchronized: true});
+  return page.context;
+}
+
+// Whether the viewer can see the bar: it is faded out while the show plays untouched.
+const barSeen = () => !('idle' in document.body.dataset) || page.bar.matches(':focus-within');
+
+// The clock and the scrubber while the bar is seen. The show reports where it stands whenever
+// its screen changes; in a still, the clock is carried on at the show's speed every tenth of a
+// second while playing. A bar faded out is left alone until it comes back.
+const clockStep_ms = 100;
+let clockTimer = 0;
+function showPosition() {
+  clearTimeout(clockTimer);
+  clockTimer = 0;
+  const state = show.state;
+  if (!state || !barSeen()) return;
+  const moving = showing && !state.paused;
+  const position = moving
+    ? Math.min(show.length, state.position + ((performance.now() - show.stateAt_ms) / 1000) * state.speed)
+    : state.position;
+  setText(page.time, `${clock(position)} / ${clock(show.length)}`);
+  // The scrubber holds hundredths: a value that rounds to the one it holds changes nothing.
+  const place = String(Math.round(position * 100) / 100);
+  if (!scrubbing && page.scrubber.value !== place) page.scrubber.value = place;
+  setAttribute(page.scrubber, 'aria-valuetext', `${clock(position)}, ${state.scene}`);
+  if (moving) clockTimer = setTimeout(showPosition, clockStep_ms);
+}
+
 // Called by the show (host/web/page_bridge.cpp).
 window.introPage = {
-  paint(rgba, width, height) {
+  // `rgba` is the whole picture, of which only `changed` is new to the canvas. It stays where it
+  // lies until the next paint, so the picture kept for a dropped canvas is a view of it.
+  paint(rgba, width, height, changed) {
     const canvas = page.canvas;
-    if (!page.image || page.image.width !== width || page.image.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      page.image = new ImageData(width, height);
+    const image = page.image;
+    if (!image || image.width !== width || image.height !== height || image.data.buffer !== rgba.buffer ||
+        image.data.byteOffset !== rgba.byteOffset) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      page.image = new ImageData(rgba, width, height);
     }
-    page.image.data.set(rgba);
-    canvas.getContext('2d').putImageData(page.image, 0, 0);
+    canvasContext().putImageData(page.image, 0, 0, changed.x, changed.y, changed.width, changed.height);
     if (!('firstFrameMs' in document.body.dataset))
       document.body.dataset.firstFrameMs = performance.now().toFixed(1);
   },
@@ -162,20 +218,21 @@ window.introPage = {
     row.insertCell().textContent = label;
     row.insertCell().textContent = help;
   },
+  // Told when the show's state has changed and when the screen has: not between two changes.
   state(state) {
     const changed = !show.state || show.state.paused !== state.paused;
     show.state = state;
+    show.stateAt_ms = performance.now();
     const body = document.body.dataset;
-    body.showTime = state.position.toFixed(3);
+    // Every digit: told once as a still begins, the moment must not round to before it.
+    body.showTime = state.position;
     body.paused = state.paused;
-    setText(page.time, `${clock(state.position)} / ${clock(show.length)}`);
-    if (!scrubbing) page.scrubber.value = state.position;
-    page.scrubber.setAttribute('aria-valuetext', `${clock(state.position)}, ${state.scene}`);
     setText(page.play, state.paused ? 'Play' : 'Pause');
-    page.play.setAttribute('aria-label', page.play.textContent);
+    setAttribute(page.play, 'aria-label', page.play.textContent);
     setText(page.speed, speedText(state.speed));
-    page.loop.setAttribute('aria-pressed', state.loop);
+    setAttribute(page.loop, 'aria-pressed', state.loop);
     if (changed) wakeBar();
+    showPosition();
     tellProgress(state);
   },
   text(lines) {
@@ -185,8 +242,8 @@ window.introPage = {
   takeCommand() {
     return commands.take();
   },
-  commandArrives() {
-    return commands.arrival();
+  commandArrives(delay_ms) {
+    return commands.arrival(delay_ms);
   },
   saveScreenshot(seconds) {
     const name = `intro-${seconds.toFixed(2).padStart(5, '0')}.png`;
@@ -265,6 +322,7 @@ async function copyMomentLink() {
 let idleTimer = 0;
 function wakeBar() {
   delete document.body.dataset.idle;
+  showPosition();
   clearTimeout(idleTimer);
   idleTimer = setTimeout(() => {
     if (showing && show.state && !show.state.paused) document.body.dataset.idle = '';
@@ -351,7 +409,7 @@ function listen() {
   for (const type of ['pointermove', 'pointerdown', 'keydown']) document.addEventListener(type, wakeBar);
   // A browser may drop a hidden page's canvas; the picture kept here goes back on it.
   page.canvas.addEventListener('contextrestored', () => {
-    if (page.image) page.canvas.getContext('2d').putImageData(page.image, 0, 0);
+    if (page.image) canvasContext().putImageData(page.image, 0, 0);
   });
 }
 

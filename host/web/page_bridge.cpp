@@ -3,12 +3,15 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
+#include <limits>
 
 // The page's script defines `introPage` (page.js) before the module starts. The bodies are
 // JavaScript, which the C++ formatter would break.
 // clang-format off
-EM_JS(void, js_paint_canvas, (const std::uint8_t* rgba, int width, int height), {
-  introPage.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, js_paint_canvas, (const std::uint8_t* rgba, int width, int height, int x, int y,
+                              int changed_width, int changed_height), {
+  introPage.paint(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                  {x, y, width: changed_width, height: changed_height});
 });
 
 // emscripten_sleep is clamped to 4 ms or more and knows nothing of the display's refresh.
@@ -16,7 +19,8 @@ EM_ASYNC_JS(void, js_await_animation_frame, (), {
   await new Promise(resolve => requestAnimationFrame(resolve));
 });
 
-EM_ASYNC_JS(void, js_await_command, (), { await introPage.commandArrives(); });
+// A delay of Infinity waits for a command alone.
+EM_ASYNC_JS(void, js_await_command, (double delay_ms), { await introPage.commandArrives(delay_ms); });
 
 // 0: none; 1: a key, its name in `key`; 2: a seek to `*seconds`.
 EM_JS(int, js_take_command, (char* key, int key_size, double* seconds), {
@@ -67,14 +71,17 @@ int size_of(std::string_view text) {
 }
 }  // namespace
 
-void paint_canvas(const std::uint8_t* rgba, int width, int height) {
-  js_paint_canvas(rgba, width, height);
+void paint_canvas(const std::uint8_t* rgba, int width, int height, Rect changed) {
+  js_paint_canvas(rgba, width, height, changed.x, changed.y, changed.width, changed.height);
 }
 void await_animation_frame() {
   js_await_animation_frame();
 }
+void await_command(double delay_ms) {
+  js_await_command(delay_ms);
+}
 void await_command() {
-  js_await_command();
+  js_await_command(std::numeric_limits<double>::infinity());
 }
 
 PageCommand take_command() {

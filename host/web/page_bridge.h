@@ -3,14 +3,22 @@
 #include <string>
 #include <string_view>
 
+#include "display/geometry.h"
+
 // What the show asks of the page around it; the page's own script (page.js) does the rest.
 namespace intro::web {
 
-// Puts an RGBA picture of `width` x `height` pixels on the page's canvas.
-void paint_canvas(const std::uint8_t* rgba, int width, int height);
+// Puts the part `changed` of an RGBA picture of `width` x `height` pixels on the page's canvas;
+// the rest of the canvas already shows the rest of it. The page keeps reading the picture where it
+// lies (to draw it again when the browser has dropped the canvas), so it must stay there, whole
+// and current, until the next call.
+void paint_canvas(const std::uint8_t* rgba, int width, int height, Rect changed);
 
 // Hands control back to the browser until it is about to draw its next frame.
 void await_animation_frame();
+// Hands control back to the browser until the page has a command for the show, or at most for
+// `delay_ms` milliseconds.
+void await_command(double delay_ms);
 // Hands control back to the browser until the page has a command for the show.
 void await_command();
 

@@ -1,10 +1,12 @@
 #include "host/web/web_presenter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
+#include "display/frame_change.h"
 #include "display/palette.h"
 #include "host/web/page_bridge.h"
 
@@ -12,8 +14,12 @@ namespace intro::web {
 
 namespace {
 
-// The browser paces the paints itself: at most one a frame, when the screen has changed.
-constexpr LivePacer::WallClock::duration every_animation_frame{};
+// A display's usual refresh. A changed screen a refresh or more after the last picture is painted
+// at once, and the browser shows it in its next frame; one that comes sooner waits for that frame,
+// so that there is at most one picture a frame.
+constexpr LivePacer::WallClock::duration usual_refresh =
+    std::chrono::duration_cast<LivePacer::WallClock::duration>(std::chrono::seconds(1)) / 60;
+using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr int no_catch_up_gap = 1;
 
 // The browser's names of the keys that have no character (KeyboardEvent.key).
@@ -69,16 +75,34 @@ std::string text_lines(const TextScreen& text) {
   return lines;
 }
 
+// The picture's part `rect` in RGBA, the rest of `rgba` left as it was.
+void colour_rect(const Frame& frame, Rect rect, std::vector<std::uint8_t>& rgba) {
+  const PaletteColours& colours = palette_colours();
+  for (int y = rect.y; y < rect.bottom(); ++y) {
+    std::uint8_t* out = rgba.data() + (static_cast<std::size_t>(y) * frame.width + rect.x) * 4;
+    for (int x = rect.x; x < rect.right(); ++x, out += 4) {
+      const Rgb8 c = colours[frame.at(x, y)];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
+    }
+  }
+}
+
 }  // namespace
 
 void Canvas::paint(const Display& display) {
   render_frame(display, frame_);
-  colour_bytes(frame_.indices, true, rgba_);
-  paint_canvas(rgba_.data(), frame_.width, frame_.height);
+  const Rect changed = changed_rect(shown_, frame_);
+  std::swap(shown_, frame_);
+  if (changed.empty()) return;
+  if (changed == Rect::of({shown_.width, shown_.height}))
+    colour_bytes(shown_.indices, true, rgba_);
+  else
+    colour_rect(shown_, changed, rgba_);
+  paint_canvas(rgba_.data(), shown_.width, shown_.height, changed);
 }
 
 WebPresenter::WebPresenter(const LiveSettings& live, const TimeLine& time_line, Canvas& canvas)
-    : control_(live, time_line, every_animation_frame, no_catch_up_gap), canvas_(canvas) {
+    : control_(live, time_line, usual_refresh, no_catch_up_gap), canvas_(canvas) {
   report_length(seconds_of(time_line.length()));
   for (const TimeLine::SceneStart& start : time_line.scene_starts())
     report_scene(start.name, seconds_of(start.at));
@@ -100,27 +124,41 @@ void WebPresenter::finish(const Display& display, Cycles at) {
   report_where();
 }
 
-// Returns once the stretch of show time is over on the wall clock; while paused, only the page's
-// commands end a wait, so that a paused page costs nothing.
+// Returns once the stretch of show time is over on the wall clock. A changed screen is painted
+// (see usual_refresh); otherwise the wait is a timer's until the stretch is due, ended early by a
+// command, and while paused a command alone ends it, so that a screen that holds still costs the
+// browser nothing.
 void WebPresenter::wait_for_stretch(const Display& display) {
   for (;;) {
-    take_commands();
+    if (take_commands()) report_where();
     const std::optional<LivePacer::WallClock::time_point> due = control_.stretch_due();
-    if (due && LivePacer::WallClock::now() >= *due) return;
-    if (wants_paint(display)) paint(display);
-    report_where();
+    const auto now = LivePacer::WallClock::now();
+    if (due && now >= *due) return;
+    if (wants_paint(display)) {
+      if (!in_frame_ && now < control_.pacer().next_present()) {
+        await_animation_frame();
+        in_frame_ = true;
+        continue;
+      }
+      paint(display);
+      control_.pacer().presented(now);
+      report_where();
+    }
+    in_frame_ = false;
     if (due)
-      await_animation_frame();
+      await_command(Milliseconds(*due - now).count());
     else
       await_command();
   }
 }
 
 // A seek leaves the show at once; the commands after it wait in the page's queue for the moment
-// it lands on.
-void WebPresenter::take_commands() {
+// it lands on. Says whether there were any.
+bool WebPresenter::take_commands() {
+  bool any = false;
   for (PageCommand command = take_command(); command.kind != PageCommand::Kind::none;
        command = take_command()) {
+    any = true;
     if (command.kind == PageCommand::Kind::seek) {
       const double length_s = seconds_of(control_.time_line().length());
       if (std::isfinite(command.seconds))
@@ -129,6 +167,7 @@ void WebPresenter::take_commands() {
       press(*key);
     }
   }
+  return any;
 }
 
 void WebPresenter::press(Key key) {

@@ -11,21 +11,24 @@
 
 namespace intro::web {
 
-// The page's canvas: paints a display's screen in its colours.
+// The page's canvas: paints a display's screen in its colours, sending the page only the
+// rectangle that differs from the picture it shows.
 class Canvas {
  public:
   void paint(const Display& display);
 
  private:
+  Frame shown_;
   Frame frame_;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> rgba_;  // the picture shown, which the page reads where it lies
 };
 
 // Shows the show on the page's canvas under the viewer's control (see PlayControl): it paints the
-// screen when it has changed, takes the page's commands (the player's keys, the scrubber's seeks)
-// and waits for the browser's next frame until the page's clock reaches the show time asked for;
-// while paused it waits for the page's next command alone. The page's controls follow the state
-// it reports.
+// screen when it has changed, at most once a frame of the browser's, takes the page's commands
+// (the player's keys, the scrubber's seeks) and otherwise sleeps until the show time asked for is
+// due or a command comes; while paused it waits for the page's next command alone. Between two
+// changes of the screen it asks the browser for nothing. The page's controls follow the state it
+// reports whenever that changes.
 class WebPresenter final : public Presenter {
  public:
   WebPresenter(const LiveSettings& live, const TimeLine& time_line, Canvas& canvas);
@@ -37,7 +40,7 @@ class WebPresenter final : public Presenter {
 
  private:
   void wait_for_stretch(const Display& display);
-  void take_commands();
+  bool take_commands();
   void press(Key key);
   bool wants_paint(const Display& display) const;
   void paint(const Display& display);
@@ -45,6 +48,8 @@ class WebPresenter final : public Presenter {
 
   PlayControl control_;
   Canvas& canvas_;
+  // The browser is drawing a frame and nothing has been painted in it yet.
+  bool in_frame_ = false;
   bool painted_ = false;
   std::uint64_t painted_changes_ = 0;
   std::uint64_t painted_jumps_ = 0;

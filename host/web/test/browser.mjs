@@ -1,5 +1,5 @@
-// What the page test and the load benchmark share: the page served on this machine, and Debian's
-// chromium driven headless.
+// What the page tests and the page's benchmarks share: the page served on this machine, and
+// Debian's chromium driven by playwright.
 import {spawn} from 'node:child_process';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -31,6 +31,7 @@ export function serveSite(site) {
   });
 }
 
-export function launchChromium() {
-  return chromium.launch({executablePath: chromiumPath, headless: true});
+// Headless unless `headless` is false: then in a window on the X display of $DISPLAY, with `args`.
+export function launchChromium({headless = true, args = []} = {}) {
+  return chromium.launch({executablePath: chromiumPath, headless, args});
 }

@@ -71,3 +71,19 @@ export function compareScreen(shot, box, frame) {
     }
   assert.equal(foreign, 0, `${foreign} picture pixels have colours the screen does not have: the picture is not crisp`);
 }
+
+// The smallest rectangle holding every pixel in which two of the core's screens differ: all of
+// `after` when their sizes differ, null when they are the same.
+export function changedRect(before, after) {
+  if (before.width !== after.width || before.height !== after.height)
+    return {x: 0, y: 0, width: after.width, height: after.height};
+  let left = after.width, top = after.height, right = 0, bottom = 0;
+  for (let y = 0; y < after.height; ++y)
+    for (let x = 0; x < after.width; ++x) {
+      const i = (y * after.width + x) * 3;
+      if (before.rgb.compare(after.rgb, i, i + 3, i, i + 3) === 0) continue;
+      left = Math.min(left, x), right = Math.max(right, x + 1);
+      top = Math.min(top, y), bottom = Math.max(bottom, y + 1);
+    }
+  return right === 0 ? null : {x: left, y: top, width: right - left, height: bottom - top};
+}

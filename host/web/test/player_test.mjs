@@ -7,19 +7,48 @@
 //   node player_test.mjs SITE_FOLDER FRAME_AT_TOOL
 import assert from 'node:assert/strict';
 import {launchChromium, serveSite} from './browser.mjs';
-import {check, compareScreen, expectedScreens, reportChecks, screenshotOf, showTime, watchConsole} from './checks.mjs';
+import {changedRect, check, compareScreen, expectedScreens, reportChecks, screenshotOf, showTime, watchConsole} from './checks.mjs';
 
 const [site, frameAt] = process.argv.slice(2);
 const clockStart = 'clock-start=12:00:00';
 const viewport = {width: 1000, height: 900};
 
-// Runs in the page before its scripts: counts the browser frames that the page asks for.
+// Runs in the page before its scripts: counts the browser frames that the page asks for, and
+// keeps the rectangle of every picture put on a canvas.
 function countFrames() {
   window.testFrames = 0;
+  window.testPaints = [];
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = callback => {
     ++window.testFrames;
     return request(callback);
+  };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(image, x, y, ...dirty) {
+    const [dirtyX = 0, dirtyY = 0, width = image.width, height = image.height] = dirty;
+    window.testPaints.push({x: x + dirtyX, y: y + dirtyY, width, height});
+    return put.call(this, image, x, y, ...dirty);
+  };
+}
+
+// Runs in the page: from now on counts every change to the document, in `testChanges`.
+function countChanges() {
+  window.testChanges = 0;
+  new MutationObserver(records => { window.testChanges += records.length; })
+    .observe(document.documentElement, {subtree: true, childList: true, attributes: true, characterData: true});
+}
+
+// What the page asks of the browser from now on: frames, pictures on the canvas, changes to the
+// document; `stop()` gives the counts since.
+async function watchWork(page) {
+  await page.evaluate(countChanges);
+  const counts = () => page.evaluate(() => ({frames: testFrames, paints: testPaints.length, changes: testChanges}));
+  const start = await counts();
+  return {
+    stop: async () => {
+      const end = await counts();
+      return Object.fromEntries(Object.keys(end).map(name => [name, end[name] - start[name]]));
+    },
   };
 }
 
@@ -119,6 +148,21 @@ async function main() {
                                  null, {timeout: 5000});
     });
 
+    await check('a step puts on the canvas only the rectangle where the core\'s screens differ', async () => {
+      await setScrubber(page, 40);
+      await waitPausedAt(page, 40);
+      await page.evaluate(() => { window.testPaints = []; });
+      await page.keyboard.press('.');
+      await page.waitForFunction(() => document.body.dataset.paused === 'true' && Number(document.body.dataset.showTime) > 40,
+                                 null, {timeout: 5000});
+      const at = await showTime(page);
+      const after = coreScreen(at);
+      const changed = changedRect(coreScreen(40), after);
+      assert.ok(changed, `the step to ${at} s changed nothing on the core's screen`);
+      assert.deepEqual(await page.evaluate(() => window.testPaints), [changed], `the pictures put on the canvas for the step to ${at} s`);
+      await assertShows(page, after);
+    });
+
     await check('Space on the focused play button plays once, and the time moves', async () => {
       await setScrubber(page, 40);
       await waitPausedAt(page, 40);
@@ -166,6 +210,37 @@ async function main() {
       assert.deepEqual(errors, []);
     });
     await context.close();
+
+    await check('playing through a still with the bar faded, the page asks the browser for nothing; ' +
+                'the bar\'s clock moves on when it comes back', async () => {
+      // The credits' pause at an eighth of the speed: some 20 s of the same screen.
+      const still = coreScreen(8);
+      const speed = 1 / 8;
+      const held = await browser.newPage({viewport});
+      try {
+        await held.addInitScript(countFrames);
+        await held.goto(`${server.address}?t=8&speed=${speed}&${clockStart}`);
+        await held.waitForFunction(() => 'idle' in document.body.dataset, null, {timeout: 10_000});
+        const work = await watchWork(held);
+        await held.waitForTimeout(1000);
+        const done = await work.stop();
+        const {paused, showTime: told} = await dataset(held);
+        const reached_s = 8 + (speed * await held.evaluate(() => performance.now())) / 1000;
+        assert.ok(reached_s < still.until_s, `the still (to ${still.until_s} s) was over at ${reached_s} s`);
+        assert.equal(paused, 'false', 'the show plays');
+        assert.deepEqual(done, {frames: 0, paints: 0, changes: 0}, 'what the page asked of the browser for a second');
+        await assertShows(held, still);
+        const time = () => held.locator('#time').textContent();
+        const faded = await time();
+        await held.mouse.move(100, 100);
+        await held.waitForFunction(was => document.getElementById('time').textContent !== was, faded, {timeout: 5000});
+        const shown = await time();
+        await held.waitForFunction(was => document.getElementById('time').textContent !== was, shown, {timeout: 5000});
+        assert.equal((await dataset(held)).showTime, told, 'the show told nothing new in its still');
+      } finally {
+        await held.close();
+      }
+    });
 
     await check('an address with escapes is read as it stands', async () => {
       const escaped = await browser.newPage({viewport});
