@@ -7,39 +7,20 @@
 # target is missed: under 0.25 s, at least 10 times faster than ffmpeg, a file no larger than
 # ffmpeg's, and one gifsicle -O3 cannot make smaller.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/release}
+bench=record_bench
+source "$(dirname "$0")/recording_runs.sh"
+needs_ffmpeg
 scale=${2:-2}
-intro=$build/app/intro
-raw_frames=$build/bench/raw_frames
-command -v ffmpeg >/dev/null || { echo "record_bench: needs ffmpeg (apt-get install ffmpeg)" >&2; exit 2; }
-[ -x "$intro" ] && [ -x "$raw_frames" ] || { echo "record_bench: build first (cmake --build --preset release)" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-start=12:00:00
 width=$((320 * scale)) height=$((240 * scale))
 runs=5
 
-seconds_since() { echo "$EPOCHREALTIME $1" | awk '{printf "%.3f", $1 - $2}'; }
-
-# Ours: the best of a few runs, since one run is short enough for the machine's noise to show.
-best=""
-for _ in $(seq $runs); do
-  t0=$EPOCHREALTIME
-  "$intro" --record "$work/ours.gif" --clock-start $start --scale "$scale"
-  t=$(seconds_since "$t0")
-  best=$(echo "$t ${best:-$t}" | awk '{print ($1 < $2) ? $1 : $2}')
-done
+best=$(best_of $runs "$intro" --record "$work/ours.gif" --clock-start $start --scale "$scale")
 
 # The same on two cores, the machines the recorder is meant for.
 two_cores=""
 if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
-  for _ in $(seq $runs); do
-    t0=$EPOCHREALTIME
-    taskset -c 0,1 "$intro" --record "$work/ours.gif" --clock-start $start --scale "$scale"
-    t=$(seconds_since "$t0")
-    two_cores=$(echo "$t ${two_cores:-$t}" | awk '{print ($1 < $2) ? $1 : $2}')
-  done
+  two_cores=$(best_of $runs taskset -c 0,1 "$intro" --record "$work/ours.gif" --clock-start $start \
+    --scale "$scale")
 fi
 
 # The frames alone, written and thrown away: what of ffmpeg's time is not its own.

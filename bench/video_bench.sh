@@ -6,15 +6,9 @@
 # Needs ffmpeg (Debian: apt-get install ffmpeg). Exits 1 when a target is missed: at most 1.5 s,
 # at least 10 times faster than ffmpeg, and a file no larger than ffmpeg's.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/release}
-intro=$build/app/intro
-raw_frames=$build/bench/raw_frames
-command -v ffmpeg >/dev/null || { echo "video_bench: needs ffmpeg (apt-get install ffmpeg)" >&2; exit 2; }
-[ -x "$intro" ] && [ -x "$raw_frames" ] || { echo "video_bench: build first (cmake --build --preset release)" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-start=12:00:00
+bench=video_bench
+source "$(dirname "$0")/recording_runs.sh"
+needs_ffmpeg
 runs=3
 # The refresh rate exactly: 25.175 MHz over 800 x 449 dots.
 rate=125875/1796
@@ -25,17 +19,9 @@ mp4=(-c:v libx264 -preset ultrafast -crf 14 -bf 0
 webm=(-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 2 -b:v 0 -lag-in-frames 0 -aq-mode 0
       -row-mt 1 -tile-columns 1 -sharpness 7 -tune-content screen)
 
-seconds_since() { echo "$EPOCHREALTIME $1" | awk '{printf "%.3f", $1 - $2}'; }
-
 ok=1
 for format in mp4 webm; do
-  best=""
-  for _ in $(seq $runs); do
-    t0=$EPOCHREALTIME
-    "$intro" --record "$work/ours.$format" --clock-start $start
-    t=$(seconds_since "$t0")
-    best=$(echo "$t ${best:-$t}" | awk '{print ($1 < $2) ? $1 : $2}')
-  done
+  best=$(best_of $runs "$intro" --record "$work/ours.$format" --clock-start $start)
   declare -n settings=$format
   t0=$EPOCHREALTIME
   "$raw_frames" 5 $start 2>/dev/null |

@@ -4,12 +4,8 @@
 # ("Maximum resident set size" of /usr/bin/time -v) and the file's size.
 # usage: bench/video_cores.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/release}
-intro=$build/app/intro
-[ -x "$intro" ] || { echo "video_cores: build first (cmake --build --preset release)" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench=video_cores
+source "$(dirname "$0")/recording_runs.sh"
 runs=3
 printf '%-5s %-10s %10s %12s %12s\n' format cores "wall s" "peak MB" bytes
 for format in mp4 webm mkv; do
@@ -19,7 +15,7 @@ for format in mp4 webm mkv; do
     best="" peak=0
     for _ in $(seq $runs); do
       /usr/bin/time -f '%e %M' -o "$work/time" "${pin[@]}" "$intro" --record "$work/show.$format" \
-        --clock-start 12:00:00
+        --clock-start $start
       read -r wall rss_kb <"$work/time"
       best=$(echo "$wall ${best:-$wall}" | awk '{print ($1 < $2) ? $1 : $2}')
       peak=$((rss_kb > peak ? rss_kb : peak))
