@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "host/live_pacer.h"
+#include "host/player/live_pacer.h"
 
 namespace intro {
 namespace {

@@ -1,6 +1,7 @@
 #include "host/player/play_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -22,9 +23,10 @@ std::string clock_text(Cycles t) {
 }  // namespace
 
 PlayControl::PlayControl(const LiveSettings& live, const TimeLine& time_line,
-                         WallClock::duration interval, int catch_up_gap)
+                         WallClock::duration interval, int catch_up_gap, const LiveClock& clock)
     : time_line_(time_line),
-      pacer_(live, interval, catch_up_gap),
+      clock_(clock),
+      pacer_(live, interval, catch_up_gap, clock),
       speed_(live.speed),
       paused_(live.paused),
       loop_(live.loop),
@@ -48,9 +50,13 @@ std::optional<PlayControl::WallClock::time_point> PlayControl::stretch_due() con
   return pacer_.wall_time_of(until_);
 }
 
+void PlayControl::carry_on_after_suspension(WallClock::duration stopped) {
+  if (!paused_) pacer_.carry_on_after_suspension(stopped, from_, until_);
+}
+
 Cycles PlayControl::position() const {
   if (paused_) return paused_at_;
-  return std::clamp(pacer_.show_time_at(WallClock::now()), from_, until_);
+  return std::clamp(pacer_.show_time_at(clock_.now()), from_, until_);
 }
 
 void PlayControl::pause_at(Cycles at) {
@@ -87,15 +93,20 @@ void PlayControl::act(PlayerAction action) {
     case PlayerAction::to_start:
       seek_to(0);
     case PlayerAction::slower:
+      return set_speed(speed_ / speed_step, now);
     case PlayerAction::faster:
-      speed_ = std::clamp(action == PlayerAction::faster ? speed_ * 2 : speed_ / 2, slowest_speed,
-                          fastest_speed);
-      pacer_.change_speed(speed_, paused_ ? paused_at_ : now);
-      return;
+      return set_speed(speed_ * speed_step, now);
+    case PlayerAction::half_speed:
+      return set_speed(speed_ / 2, now);
+    case PlayerAction::double_speed:
+      return set_speed(speed_ * 2, now);
+    case PlayerAction::normal_speed:
+      return set_speed(1.0, now);
     case PlayerAction::loop:
       loop_ = !loop_;
       return;
     case PlayerAction::quit:
+    case PlayerAction::leave:
       throw ShowStopped{exit_success};
     case PlayerAction::screenshot:
     case PlayerAction::fullscreen:
@@ -104,13 +115,21 @@ void PlayControl::act(PlayerAction action) {
   }
 }
 
+void PlayControl::set_speed(double speed, Cycles now) {
+  // Steps of 10 % come back to exactly 1 (and to the halves and doubles) on the way.
+  const double nearest_power_of_two = std::exp2(std::round(std::log2(speed)));
+  if (std::abs(speed / nearest_power_of_two - 1) < 1e-9) speed = nearest_power_of_two;
+  speed_ = std::clamp(speed, slowest_speed, fastest_speed);
+  pacer_.change_speed(speed_, paused_ ? paused_at_ : now);
+}
+
 std::string PlayControl::position_line() const {
   std::string line = clock_text(position()) + " / " + clock_text(time_line_.length()) + "  " +
                      std::string(time_line_.scene_at(position()));
   if (paused_) line += "  paused";
   if (speed_ != 1.0) {
     char speed[32];
-    std::snprintf(speed, sizeof speed, "  speed %g", speed_);
+    std::snprintf(speed, sizeof speed, "  speed %.3g", speed_);
     line += speed;
   }
   if (loop_) line += "  loop";

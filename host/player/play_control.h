@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "host/live_pacer.h"
 #include "host/player/key_map.h"
+#include "host/player/live_pacer.h"
 #include "host/player/time_line.h"
 
 namespace intro {
@@ -28,12 +28,14 @@ class PlayControl {
 
   static constexpr auto seek_step = 5;  // seconds a Left or Right moves
   static constexpr double slowest_speed = 1.0 / 8, fastest_speed = 16;
+  static constexpr double speed_step = 1.1;  // what [ and ] divide and multiply the speed by
 
   // `interval` and `catch_up_gap`: the host's presents, as LivePacer takes them.
   PlayControl(const LiveSettings& live, const TimeLine& time_line, WallClock::duration interval,
-              int catch_up_gap);
+              int catch_up_gap, const LiveClock& clock = steady_clock());
 
   LivePacer& pacer() { return pacer_; }
+  const LivePacer& pacer() const { return pacer_; }
   const TimeLine& time_line() const { return time_line_; }
 
   // The show has jumped to `at` (its start, a seek): the wall clock goes on from there.
@@ -48,6 +50,9 @@ class PlayControl {
   std::optional<WallClock::time_point> stretch_due() const;
   Cycles stretch_end() const { return until_; }
 
+  // The process was stopped for `stopped` (a suspension): the show goes on from where it stood.
+  void carry_on_after_suspension(WallClock::duration stopped);
+
   // Show time now: where the show stands while paused, else where the wall clock has brought it
   // within the stretch shown.
   Cycles position() const;
@@ -57,7 +62,7 @@ class PlayControl {
   Cycles start_at() const { return start_at_; }
 
   // Does what the viewer asked: seeks and steps throw SeekTo, quitting throws ShowStopped; the
-  // others change the state here. The host itself does the screenshot, fullscreen and the list.
+  // others change the state here. The player itself does the screenshot, fullscreen and the list.
   void act(PlayerAction action);
   // Goes to show time `to`, held within the show (a scrubber's position): throws SeekTo.
   [[noreturn]] void seek_to(Cycles to);
@@ -67,8 +72,10 @@ class PlayControl {
 
  private:
   void pause_at(Cycles at);
+  void set_speed(double speed, Cycles now);
 
   const TimeLine& time_line_;
+  const LiveClock& clock_;
   LivePacer pacer_;
   double speed_;
   bool paused_;

@@ -5,7 +5,7 @@
 
 #include "display/frame.h"
 #include "display/presenter.h"
-#include "host/live_pacer.h"
+#include "host/player/live_pacer.h"
 #include "host/player/play_control.h"
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/picture_canvas.h"

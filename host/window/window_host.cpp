@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/exit_status.h"
-#include "host/player/play_show.h"
+#include "host/player/live_player.h"
+#include "host/recorder/recorder.h"
 #include "host/window/stop_signals.h"
-#include "host/window/window_presenter.h"
+#include "host/window/window_screen.h"
 
 namespace intro {
 
@@ -33,18 +33,14 @@ int run_window(const HostSettings& settings) {
         "no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
   // The benchmarks' hooks: the time to the first frame, or of every present.
   const auto reports =
-      set_and_not_empty("INTRO_REPORT_PRESENTS")      ? WindowPresenter::PresentReports::every
-      : set_and_not_empty("INTRO_REPORT_FIRST_FRAME") ? WindowPresenter::PresentReports::first
-                                                      : WindowPresenter::PresentReports::none;
+      set_and_not_empty("INTRO_REPORT_PRESENTS")      ? WindowScreen::PresentReports::every
+      : set_and_not_empty("INTRO_REPORT_FIRST_FRAME") ? WindowScreen::PresentReports::first
+                                                      : WindowScreen::PresentReports::none;
   const TimeLine time_line(settings.show);
   const StopSignals signals;
-  WindowPresenter presenter(settings, time_line, signals, reports);
-  try {
-    play_show(presenter, presenter.control(), settings.show);
-  } catch (const ShowStopped& stopped) {
-    return stopped.exit_code;
-  }
-  return exit_success;
+  WindowScreen screen(settings.window, signals, reports);
+  LivePlayer player(screen, settings.live, time_line, write_player_screenshot);
+  return player.play(settings.show);
 }
 
 }  // namespace intro

@@ -1,4 +1,4 @@
-#include "host/live_pacer.h"
+#include "host/player/live_pacer.h"
 
 #include <algorithm>
 
@@ -9,11 +9,13 @@ namespace {
 constexpr double farthest_s = 1e9;
 }  // namespace
 
-LivePacer::LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap)
-    : speed_(live.speed),
+LivePacer::LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap,
+                     const LiveClock& clock)
+    : clock_(clock),
+      speed_(live.speed),
       interval_(interval),
       catch_up_gap_(catch_up_gap),
-      origin_(WallClock::now()) {}
+      origin_(clock.now()) {}
 
 LivePacer::WallClock::time_point LivePacer::wall_time_of(Cycles t) const {
   // Bounded, so that no speed and no show time can overflow the wall clock's integer count.
@@ -29,11 +31,11 @@ bool LivePacer::time_to_present(WallClock::time_point now, Cycles until) const {
 }
 
 void LivePacer::carry_on_after_stall(Cycles t) {
-  if (WallClock::now() - wall_time_of(t) > stall_limit) restart_at(t);
+  if (clock_.now() - wall_time_of(t) > stall_limit) restart_at(t);
 }
 
 void LivePacer::carry_on_after_suspension(WallClock::duration paused, Cycles from, Cycles until) {
-  const auto resumed_at = WallClock::now();
+  const auto resumed_at = clock_.now();
   const double behind_s =
       std::chrono::duration<double>(resumed_at - paused - wall_time_of(from)).count();
   const auto stopped = from + static_cast<Cycles>(std::max(0.0, behind_s) * speed_ * timer_hz);
@@ -52,7 +54,7 @@ void LivePacer::change_speed(double speed, Cycles t) {
 }
 
 void LivePacer::restart_at(Cycles t) {
-  origin_ = WallClock::now();
+  origin_ = clock_.now();
   origin_show_ = t;
 }
 

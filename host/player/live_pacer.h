@@ -3,6 +3,7 @@
 
 #include "display/show_time.h"
 #include "host/host_settings.h"
+#include "host/player/live_clock.h"
 
 namespace intro {
 
@@ -20,7 +21,8 @@ class LivePacer {
   // `catch_up_gap`: when presenting costs more than an interval, so that the wall clock runs more
   // than an interval past the show, a picture only every this many intervals, so that the show
   // catches up instead of falling further behind with every picture.
-  LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap);
+  LivePacer(const LiveSettings& live, WallClock::duration interval, int catch_up_gap,
+            const LiveClock& clock = steady_clock());
 
   // When the wall clock should reach show time `t`.
   WallClock::time_point wall_time_of(Cycles t) const;
@@ -46,6 +48,7 @@ class LivePacer {
   void change_speed(double speed, Cycles t);
 
  private:
+  const LiveClock& clock_;
   double speed_;
   WallClock::duration interval_;
   int catch_up_gap_;
