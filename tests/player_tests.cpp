@@ -36,8 +36,14 @@ TEST(KeyMap, every_key_does_what_the_list_of_keys_says) {
       {{U's'}, PlayerAction::screenshot},
       {{U'f'}, PlayerAction::fullscreen},
       {{U'q'}, PlayerAction::quit},
-      {{0, NamedKey::escape}, PlayerAction::quit},
+      {{0, NamedKey::escape}, PlayerAction::leave},
       {{U'?'}, PlayerAction::list_keys},
+      {{U'p'}, PlayerAction::play_pause},
+      {{U'{'}, PlayerAction::half_speed},
+      {{U'}'}, PlayerAction::double_speed},
+      {{0, NamedKey::backspace}, PlayerAction::normal_speed},
+      {{0, NamedKey::f11}, PlayerAction::fullscreen},
+      {{0, NamedKey::alt_enter}, PlayerAction::fullscreen},
       {{U'x'}, std::nullopt},
       {{U'Q'}, std::nullopt},
       {{}, std::nullopt},
@@ -46,6 +52,20 @@ TEST(KeyMap, every_key_does_what_the_list_of_keys_says) {
     EXPECT_EQ(action_of(c.key), c.action) << static_cast<char>(c.key.character);
   for (const KeyBinding& binding : key_bindings())
     EXPECT_NE(keys_text().find(binding.label), std::string_view::npos) << binding.label;
+}
+
+// The one-line list fits the width it is given, and quitting and the full list are always named.
+TEST(KeyMap, the_one_line_list_fits_its_width_and_always_names_quit_and_the_keys) {
+  for (const int width : {30, 40, 79, 120, 200, 400}) {
+    const std::string line = keys_line(width);
+    EXPECT_LE(line.size(), static_cast<std::size_t>(width)) << line;
+    EXPECT_NE(line.find("q/Esc quit"), std::string::npos) << line;
+    EXPECT_NE(line.find("? keys"), std::string::npos) << line;
+  }
+  EXPECT_NE(keys_line(79).find("Space/p pause"), std::string::npos);
+  const std::string all = keys_line(400);
+  for (const KeyBinding& binding : key_bindings())
+    EXPECT_NE(all.find(binding.label), std::string::npos) << binding.label;
 }
 
 TEST(TimeLine, knows_the_length_the_scenes_and_the_screen_changes) {
@@ -259,9 +279,9 @@ TEST(Player, pausing_holds_the_position_and_speed_stays_within_its_range) {
   control.enter_stretch(cycles_of_seconds(10.05));
   EXPECT_EQ(control.position(), live.start_at);
   EXPECT_FALSE(control.stretch_due()) << "nothing is due while paused";
-  for (int i = 0; i < 10; ++i) control.act(PlayerAction::faster);
+  for (int i = 0; i < 10; ++i) control.act(PlayerAction::double_speed);
   EXPECT_EQ(control.speed(), PlayControl::fastest_speed);
-  for (int i = 0; i < 10; ++i) control.act(PlayerAction::slower);
+  for (int i = 0; i < 10; ++i) control.act(PlayerAction::half_speed);
   EXPECT_EQ(control.speed(), PlayControl::slowest_speed);
   EXPECT_EQ(control.position(), live.start_at) << "changing speed while paused does not move";
   control.act(PlayerAction::play_pause);

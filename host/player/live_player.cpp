@@ -53,7 +53,8 @@ void LivePlayer::play_stretch(const Display& display) {
     const WallClock::time_point now = clock_.now();
     const bool presenting =
         wants_present(display) && control_.pacer().time_to_present(now, control_.stretch_end());
-    refresh_status(now, presenting);
+    // A landing's first picture comes with where it landed.
+    refresh_status(now, presenting && control_.jumps() != presented_jumps_);
     if (presenting) present(display);
     const std::optional<WallClock::time_point> due = control_.stretch_due();
     std::optional<WallClock::time_point> wake = next_wake(display);
@@ -159,17 +160,24 @@ void LivePlayer::stand(PlayerStatus::Shows shows, std::string message,
     shows_until_ = clock_.now() + how_long;
 }
 
-// Tells the screen what the status lines say when that changed: at once when `now_or_never`,
-// else only as a standing position line follows the show.
+// Tells the screen what the status lines say when that changed: at once when `now_or_never`
+// (a key, a landing); otherwise when anything but the moving position changed (a scene begins, a
+// line's time is over), and the position itself only while its line stands on a playing show, at
+// most every status_refresh_interval.
 void LivePlayer::refresh_status(WallClock::time_point now, bool now_or_never) {
-  if (shows_until_ && now >= *shows_until_) {
-    stand(PlayerStatus::Shows::nothing, "", {});
-    now_or_never = true;
-  }
-  if (!now_or_never && !(position_line_follows() && now >= next_status_refresh_)) return;
-  next_status_refresh_ = now + status_refresh_interval;
+  if (shows_until_ && now >= *shows_until_) stand(PlayerStatus::Shows::nothing, "", {});
+  if (!status_shown_) now_or_never = true;
+  const bool follow = position_line_follows() && now >= next_status_refresh_;
   PlayerStatus status = status_now();
+  if (!now_or_never && !follow) {
+    // The position as told, to see whether anything else changed.
+    PlayerStatus still = status;
+    still.position = status_shown_->position;
+    still.position_line = status_shown_->position_line;
+    if (still == *status_shown_) return;
+  }
   if (status_shown_ && status == *status_shown_) return;
+  next_status_refresh_ = now + status_refresh_interval;
   screen_.show_status(status);
   status_shown_ = std::move(status);
 }

@@ -13,7 +13,7 @@ struct Sequence {
   NamedKey key;
 };
 
-constexpr std::array<Sequence, 8> sequences = {{
+constexpr std::array<Sequence, 9> sequences = {{
     {"[D", NamedKey::left},
     {"OD", NamedKey::left},
     {"[C", NamedKey::right},
@@ -22,7 +22,10 @@ constexpr std::array<Sequence, 8> sequences = {{
     {"OH", NamedKey::home},
     {"[1~", NamedKey::home},
     {"[7~", NamedKey::home},
+    {"[23~", NamedKey::f11},
 }};
+
+constexpr char delete_key = '\x7f', backspace_key = '\b', enter_key = '\r';
 
 // The length of a control sequence after ESC [ or ESC O: up to and with its final byte.
 std::size_t sequence_length(std::string_view rest) {
@@ -40,8 +43,18 @@ std::vector<Key> keys_of(std::string_view bytes) {
   while (!bytes.empty()) {
     const char c = bytes.front();
     bytes.remove_prefix(1);
+    if (c == delete_key || c == backspace_key) {
+      keys.push_back({0, NamedKey::backspace});
+      continue;
+    }
     if (c != escape) {
       keys.push_back({static_cast<unsigned char>(c)});
+      continue;
+    }
+    // Alt sends ESC before the key.
+    if (!bytes.empty() && bytes.front() == enter_key) {
+      keys.push_back({0, NamedKey::alt_enter});
+      bytes.remove_prefix(1);
       continue;
     }
     if (bytes.empty() || (bytes.front() != '[' && bytes.front() != 'O')) {

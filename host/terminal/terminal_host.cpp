@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "display/exit_status.h"
-#include "host/player/play_show.h"
-#include "host/terminal/terminal_presenter.h"
+#include "host/player/live_player.h"
+#include "host/recorder/recorder.h"
+#include "host/terminal/terminal_screen.h"
 #include "host/terminal/terminfo.h"
 
 namespace intro {
@@ -33,13 +33,9 @@ int run_terminal(const HostSettings& settings) {
   const TerminalChoice choice = choose_drawing(*method, abilities);
   const TimeLine time_line(settings.show);
   TerminalSession session(STDOUT_FILENO, isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1);
-  TerminalPresenter presenter(session, choice, settings.live, time_line);
-  int status = exit_success;
-  try {
-    play_show(presenter, presenter.control(), settings.show);
-  } catch (const ShowStopped& stopped) {
-    status = stopped.exit_code;
-  }
+  TerminalScreen screen(session, choice);
+  LivePlayer player(screen, settings.live, time_line, write_player_screenshot);
+  const int status = player.play(settings.show);
   session.close();
   return status;
 }

@@ -1,0 +1,202 @@
+#include "host/terminal/terminal_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "host/terminal/fit.h"
+#include "host/terminal/key_reader.h"
+#include "host/terminal/symbol_choice.h"
+#include "host/terminal/text_cells.h"
+
+namespace intro {
+
+namespace {
+
+constexpr std::string_view clear_screen_sequence = "\x1b[0m\x1b[2J";
+constexpr std::string_view delete_kitty_images = "\x1b_Ga=d\x1b\\";
+// Behind the show's clock (a slow link), a frame every this many frame intervals.
+constexpr int catch_up_frame_gap = 3;
+
+const TermCell blank_cell{U' ', {}, {}};
+
+// What the bottom row says: a message, the list of keys, or the position after a key and while
+// paused; nothing else.
+std::string status_line_of(const PlayerStatus& status, int columns) {
+  switch (status.shows) {
+    case PlayerStatus::Shows::message:
+      return status.message;
+    case PlayerStatus::Shows::keys:
+      return keys_line(columns);
+    case PlayerStatus::Shows::position:
+      return status.position_line;
+    case PlayerStatus::Shows::nothing:
+      break;
+  }
+  return status.paused ? status.position_line : "";
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(TerminalSession& session, TerminalChoice choice)
+    : session_(session), choice_(choice), grid_(session.grid()) {}
+
+LiveScreen::WallClock::duration TerminalScreen::present_interval() const {
+  return std::chrono::duration_cast<WallClock::duration>(
+      std::chrono::duration<double>(1.0 / max_frames_per_s));
+}
+
+int TerminalScreen::catch_up_gap() const {
+  return catch_up_frame_gap;
+}
+
+void TerminalScreen::present(const Display& display, const Frame& frame, Rect) {
+  std::string out;
+  const bool leaving_picture = picture_shown_ && display.kind() != ScreenKind::graphics;
+  // An image under text cells would stay; and symbols drawn for an old size are garbage.
+  if (screen_lost_ || (leaving_picture && !draws_symbols(choice_.picture))) reset_screen(out);
+  cells_ = CellGrid(grid_.cells.width, grid_.cells.height, blank_cell);
+  if (display.kind() == ScreenKind::graphics) {
+    paint_picture(frame, out);
+  } else {
+    picture_shown_ = false;
+    if (display.kind() == ScreenKind::text)
+      paint_text_screen(display.text(), place_text_screen(grid_.cells), choice_.text_colours,
+                        cells_);
+  }
+  if (display.kind() != ScreenKind::graphics || draws_symbols(choice_.picture)) update_cells(out);
+  write_status(out);
+  if (out.empty()) return;
+  out += "\x1b[0m";
+  session_.write_frame(out);
+}
+
+void TerminalScreen::show_status(const PlayerStatus& status) {
+  status_line_ = status_line_of(status, grid_.cells.width - 1);
+  // A terminal to be drawn anew gets the line with its next frame.
+  if (screen_lost_ || status_line_ == status_shown_) return;
+  std::string out;
+  write_status(out);
+  out += "\x1b[0m";
+  session_.write_frame(out);
+}
+
+ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake) {
+  for (;;) {
+    if (std::optional<ScreenEvent> event = what_happened()) return *event;
+    if (wake && WallClock::now() >= *wake) return {};
+    session_.wait_until(wake);
+  }
+}
+
+// One event at a time: a seek leaves the show, and the keys after it are for the new moment.
+std::optional<ScreenEvent> TerminalScreen::what_happened() {
+  ScreenEvent event;
+  if (session_.take_resize()) {
+    grid_ = session_.grid();
+    canvas_.reset();
+    screen_lost_ = true;
+    event.kind = ScreenEvent::Kind::redraw;
+    return event;
+  }
+  if (session_.take_redraw()) {
+    screen_lost_ = true;
+    event.kind = ScreenEvent::Kind::redraw;
+    return event;
+  }
+  if (const auto stopped = session_.take_suspension(); stopped > WallClock::duration::zero()) {
+    event.kind = ScreenEvent::Kind::resumed;
+    event.stopped_for = stopped;
+    return event;
+  }
+  for (const Key key : keys_of(session_.take_input())) {
+    ScreenEvent pressed;
+    pressed.kind = ScreenEvent::Kind::key;
+    pressed.key = key;
+    pending_.push_back(pressed);
+  }
+  if (pending_.empty()) return std::nullopt;
+  event = std::move(pending_.front());
+  pending_.pop_front();
+  return event;
+}
+
+// The status line stands on the bottom row over whatever is there; once it goes, the row is
+// cleared and its cells drawn again.
+void TerminalScreen::write_status(std::string& out) {
+  const std::string line =
+      status_line_.substr(0, static_cast<std::size_t>(std::max(0, grid_.cells.width - 1)));
+  if (line == status_shown_) return;
+  append_cursor_move(out, 0, grid_.cells.height - 1);
+  out += "\x1b[0m\x1b[2K";
+  out += line;
+  const bool going = line.empty();
+  status_shown_ = line;
+  if (!going) return;
+  const int bottom = grid_.cells.height - 1;
+  for (int column = 0; column < grid_.cells.width; ++column) shown_.set(column, bottom, blank_cell);
+  const auto fits = [&](const CellGrid& cells) {
+    return cells.columns() == grid_.cells.width && cells.rows() == grid_.cells.height;
+  };
+  if (fits(cells_) && fits(shown_)) update_cells(out);
+}
+
+// Brings the terminal's cells to what the picture or text screen wants; while the status line
+// stands, the bottom row is its own and the cells under it wait.
+void TerminalScreen::update_cells(std::string& out) {
+  CellGrid wanted = cells_;
+  if (!status_shown_.empty() || !status_line_.empty()) {
+    const int bottom = grid_.cells.height - 1;
+    for (int column = 0; column < grid_.cells.width; ++column)
+      wanted.set(column, bottom, shown_.at(column, bottom));
+  }
+  out += grid_update(shown_, wanted);
+  std::swap(shown_, wanted);
+}
+
+void TerminalScreen::reset_screen(std::string& out) {
+  out += clear_screen_sequence;
+  if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
+  shown_ = CellGrid(grid_.cells.width, grid_.cells.height, blank_cell);
+  picture_shown_ = false;
+  screen_lost_ = false;
+  status_shown_.clear();
+}
+
+// An image leaves the cursor on the row below it; on the last row that would scroll the screen.
+Rect TerminalScreen::picture_place() const {
+  if (draws_symbols(choice_.picture)) return fit_picture(grid_);
+  TerminalGrid above_last_row = grid_;
+  above_last_row.cells.height = std::max(1, grid_.cells.height - 1);
+  return fit_picture(above_last_row);
+}
+
+// Symbols in a small terminal turn the countdown's digits into blobs: the viewer hears once what
+// would show them.
+void TerminalScreen::say_once_if_too_small() {
+  if (told_too_small_ || !draws_symbols(choice_.picture)) return;
+  const Rect legible = fit_picture({{legible_columns, legible_rows}, {}});
+  const Rect place = canvas_->place();
+  if (place.width >= legible.width && place.height >= legible.height) return;
+  told_too_small_ = true;
+  ScreenEvent event;
+  event.kind = ScreenEvent::Kind::say;
+  event.message = "Too small to read: use " + std::to_string(legible_columns) + " x " +
+                  std::to_string(legible_rows) + " or more, or sixels or kitty images";
+  pending_.push_back(std::move(event));
+}
+
+void TerminalScreen::paint_picture(const Frame& frame, std::string& out) {
+  if (!canvas_) {
+    canvas_.emplace(choice_.picture, picture_place(), grid_, symbols_for(choice_.picture));
+    say_once_if_too_small();
+  }
+  if (draws_symbols(choice_.picture)) {
+    canvas_->paint_cells(frame, cells_);
+  } else {
+    if (!picture_shown_) canvas_->forget_image();
+    out += canvas_->image(frame);
+  }
+  picture_shown_ = true;
+}
+
+}  // namespace intro
