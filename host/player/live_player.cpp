@@ -167,6 +167,8 @@ void LivePlayer::stand(PlayerStatus::Shows shows, std::string message,
 void LivePlayer::refresh_status(WallClock::time_point now, bool now_or_never) {
   if (shows_until_ && now >= *shows_until_) stand(PlayerStatus::Shows::nothing, "", {});
   if (!status_shown_) now_or_never = true;
+  // A landing is told with its first picture, never before it.
+  if (!now_or_never && control_.jumps() != presented_jumps_) return;
   const bool follow = position_line_follows() && now >= next_status_refresh_;
   PlayerStatus status = status_now();
   if (!now_or_never && !follow) {

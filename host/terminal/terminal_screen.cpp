@@ -70,17 +70,20 @@ void TerminalScreen::present(const Display& display, const Frame& frame, Rect) {
   session_.write_frame(out);
 }
 
+// The line goes out with the next frame, or before the next wait: one write, so that the line
+// never tells of a picture not yet there.
 void TerminalScreen::show_status(const PlayerStatus& status) {
   status_line_ = status_line_of(status, grid_.cells.width - 1);
-  // A terminal to be drawn anew gets the line with its next frame.
-  if (screen_lost_ || status_line_ == status_shown_) return;
-  std::string out;
-  write_status(out);
-  out += "\x1b[0m";
-  session_.write_frame(out);
 }
 
 ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake) {
+  // A terminal to be drawn anew gets the line with its next frame.
+  if (!screen_lost_ && status_line_ != status_shown_) {
+    std::string out;
+    write_status(out);
+    out += "\x1b[0m";
+    session_.write_frame(out);
+  }
   for (;;) {
     if (std::optional<ScreenEvent> event = what_happened()) return *event;
     if (wake && WallClock::now() >= *wake) return {};
