@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "host/recorder/output_file.h"
-#include "host/recorder/recorder.h"
+#include "host/output/output_file.h"
+#include "host/output/screenshot.h"
 #include "host/terminal/fit.h"
 #include "host/terminal/key_reader.h"
 #include "host/terminal/symbol_choice.h"

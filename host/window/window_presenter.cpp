@@ -10,8 +10,8 @@
 
 #include "display/exit_status.h"
 #include "display/frame_change.h"
-#include "host/recorder/output_file.h"
-#include "host/recorder/recorder.h"
+#include "host/output/output_file.h"
+#include "host/output/screenshot.h"
 #include "host/window/overlay.h"
 
 namespace intro {
