@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "display/show_time.h"
 #include "host/host_settings.h"
+#include "host/terminal/draw_method.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -48,15 +48,12 @@ struct Options {
   static constexpr int video_scale = 5;  // 1600 x 1200: each graphics pixel a block of 5 x 6
   static constexpr int fastest_fps = 240;
 
-  std::string terminal_draw = "auto";  // how the terminal host draws the picture, by name
-  bool fullscreen = false;             // window host: start on the whole screen
+  // How the terminal host draws the picture, by one of draw_method_names.
+  std::string terminal_draw{name_of(DrawMethod::automatic)};
+  bool fullscreen = false;  // window host: start on the whole screen
   bool help = false;
   bool version = false;
 };
-
-// The names --terminal-draw takes, the best the terminal offers first.
-inline constexpr std::array<std::string_view, 7> terminal_draw_names = {
-    "auto", "kitty", "sixels", "iterm", "symbols", "symbols-256", "symbols-16"};
 
 // Reads the arguments after the program's name.
 Options parse_options(const std::vector<std::string_view>& args);

@@ -208,7 +208,11 @@ const OptionsCase options_cases[] = {
     {{"--speed", ""}, nullptr, "'' for --speed"},
     {{"--pace", "-1"}, nullptr, "'-1' for --pace"},
     {{"--pace", "1e9"}, nullptr, "'1e9' for --pace"},
-    {{"--host", "moon"}, nullptr, "'moon' for --host"},
+    {{"--host", "moon"}, nullptr, "'moon' for --host: expected best, window, terminal or headless"},
+    {{"--terminal-draw", "ascii"},
+     nullptr,
+     "'ascii' for --terminal-draw: expected auto, kitty, sixels, iterm, symbols, symbols-256 or "
+     "symbols-16"},
     {{"--host", "windows"}, nullptr, "'windows' for --host"},
     {{"--host"}, nullptr, "'--host' needs a value"},
     {{"--frobnicate"}, nullptr, "'--frobnicate'"},
