@@ -341,6 +341,12 @@ std::string page_alias_of(std::string name) {
   return name;
 }
 
+std::string_view page_alias_for(std::string_view name) {
+  for (const PageAlias& a : page_aliases)
+    if (name == a.name) return a.alias;
+  return {};
+}
+
 // Why the page refuses an option of the program's command line.
 std::string not_on_the_page(std::string_view name) {
   std::string page_options;
@@ -434,12 +440,6 @@ void check_combination(Options& o) {
         "--raw and --scale set the size of a --record or --screenshot, which is missing");
 }
 
-// The value's name after `separator` (" N", "=N"), or nothing for a flag.
-std::string with_value(std::string_view separator, const OptionEntry& entry) {
-  if (entry.value_name.empty()) return "";
-  return std::string(separator) + std::string(entry.value_name);
-}
-
 // One line of a help text: the option as it is written, then what it does.
 constexpr std::string_view program_summary =
     "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a "
@@ -465,8 +465,9 @@ std::vector<std::string> wrapped(std::string_view words, std::size_t width) {
   return lines;
 }
 
-// "  --option VALUE        help, wrapped in its own column"; a long option has its help below.
-void append_option_line(std::string& text, const std::string& option, std::string_view help) {
+}  // namespace
+
+void append_help_line(std::string& text, const std::string& option, std::string_view help) {
   std::string left = "  " + option;
   if (left.size() + 2 > help_column) {
     text += left + '\n';
@@ -478,8 +479,6 @@ void append_option_line(std::string& text, const std::string& option, std::strin
     left.clear();
   }
 }
-
-}  // namespace
 
 Cycles parse_time_of_day(std::string_view text) {
   const bool hundredths = text.size() == 11;
@@ -556,11 +555,11 @@ std::string usage_text() {
     if (option.group != group) text += '\n' + std::string(group = option.group) + ":\n";
     std::string written = dashed(option.name);
     if (!option.value_name.empty()) written += " " + std::string(option.value_name);
-    append_option_line(text, written, option.help);
+    append_help_line(text, written, option.help);
   }
   text += "\nExit status:\n";
   for (const ExitStatusDoc& status : exit_status_docs())
-    append_option_line(text, status.status, status.meaning);
+    append_help_line(text, status.status, status.meaning);
   return text;
 }
 
@@ -585,23 +584,8 @@ std::vector<OptionDoc> option_docs() {
       if (entry.group == group.group)
         docs.push_back({entry.name, entry.value_name, group.title, entry.help,
                         entry.completion.words, entry.completion.file_extensions,
-                        entry.reach == everywhere});
+                        entry.reach == everywhere, page_alias_for(entry.name)});
   return docs;
-}
-
-std::string page_usage_text() {
-  std::string text =
-      "The address takes these options as name=value pairs, e.g. ?speed=8&clock-start=12:00:00\n"
-      "(the others are options of the program's command line).\n\n";
-  for (const auto& entry : option_table()) {
-    if (entry.reach != everywhere) continue;
-    std::string written = std::string(entry.name) + with_value("=", entry);
-    for (const PageAlias& a : page_aliases)
-      if (a.name == entry.name)
-        written = std::string(a.alias) + with_value("=", entry) + ", " + written;
-    append_option_line(text, written, entry.help);
-  }
-  return text;
 }
 
 }  // namespace intro

@@ -53,6 +53,8 @@ struct Options {
   bool fullscreen = false;  // window host: start on the whole screen
   bool help = false;
   bool version = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
 };
 
 // Reads the arguments after the program's name.
@@ -75,6 +77,7 @@ struct OptionDoc {
   std::vector<std::string_view> words;  // the few values it takes, for completion
   std::string_view file_extensions;     // its value is a file named *.EXT ("gif"), or empty
   bool on_page;                         // the web page's address takes it too
+  std::string_view page_alias;          // the page's short name for it ("t"), or empty
 };
 std::vector<OptionDoc> option_docs();
 
@@ -87,7 +90,9 @@ std::span<const ExitStatusDoc> exit_status_docs();
 
 // What the program is, in one sentence, for the help and the manual.
 std::string_view program_summary_text();
-// The page's help: only the options its address takes, as name=value pairs.
-std::string page_usage_text();
+
+// Appends one entry of a help text: "  OPTION VALUE          what it does, wrapped in a column
+// of its own", a long option with its help on the lines below.
+void append_help_line(std::string& text, const std::string& option, std::string_view help);
 
 }  // namespace intro
