@@ -111,12 +111,46 @@ std::string parse_path(std::string_view option, std::string_view value) {
   return std::string(value);
 }
 
+struct HostName {
+  HostChoice host;
+  std::string_view name;
+  std::string_view note;  // what the help says of it beside its name, if anything
+};
+
+// The one list of the names --host takes.
+constexpr HostName host_names[] = {
+    {HostChoice::best, "best", "the default: a window where a desktop is, else the terminal"},
+    {HostChoice::window, "window", ""},
+    {HostChoice::terminal, "terminal", ""},
+    {HostChoice::headless, "headless", ""},
+};
+
+// The names of a list of choices (host_names, draw_method_names) as the help and the messages
+// write them, "a, b, c or d", each with its note when `noted`.
+template <typename Choices>
+std::string choices_text(const Choices& choices, bool noted) {
+  std::string text;
+  const std::size_t count = std::size(choices);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += i + 1 == count ? " or " : ", ";
+    text.append(choices[i].name);
+    if (noted && !choices[i].note.empty()) text += " (" + std::string(choices[i].note) + ")";
+  }
+  return text;
+}
+
+// The same names, for the shell's completion.
+template <typename Choices>
+std::vector<std::string_view> choice_names(const Choices& choices) {
+  std::vector<std::string_view> names;
+  for (const auto& choice : choices) names.push_back(choice.name);
+  return names;
+}
+
 HostChoice parse_host(std::string_view value) {
-  if (value == "best") return HostChoice::best;
-  if (value == "window") return HostChoice::window;
-  if (value == "headless") return HostChoice::headless;
-  if (value == "terminal") return HostChoice::terminal;
-  bad_value("host", value, "expected best, window, terminal or headless");
+  for (const HostName& host : host_names)
+    if (host.name == value) return host.host;
+  bad_value("host", value, "expected " + choices_text(host_names, false));
 }
 
 const std::vector<OptionEntry>& option_table() {
@@ -124,11 +158,10 @@ const std::vector<OptionEntry>& option_table() {
       {"host",
        "NAME",
        Group::showing,
-       "show the show on host NAME: best (the default: a window where a desktop is, else the "
-       "terminal), window, terminal or headless",
+       "show the show on host NAME: " + choices_text(host_names, true),
        [](Options& o, std::string_view v) { o.host = parse_host(v); },
        command_line,
-       {{"best", "window", "terminal", "headless"}, ""}},
+       {choice_names(host_names), ""}},
       {"headless", "", Group::showing,
        "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit "
        "0",
@@ -136,18 +169,14 @@ const std::vector<OptionEntry>& option_table() {
       {"terminal-draw",
        "METHOD",
        Group::showing,
-       "how the terminal host draws the picture: auto (the default: the best the terminal offers), "
-       "kitty, sixels, "
-       "iterm, symbols (block symbols in 24-bit colour), symbols-256 or symbols-16",
+       "how the terminal host draws the picture: " + choices_text(draw_method_names, true),
        [](Options& o, std::string_view v) {
-         if (std::find(terminal_draw_names.begin(), terminal_draw_names.end(), v) ==
-             terminal_draw_names.end())
-           bad_value("terminal-draw", v,
-                     "expected auto, kitty, sixels, iterm, symbols, symbols-256 or symbols-16");
+         if (!draw_method_named(v))
+           bad_value("terminal-draw", v, "expected " + choices_text(draw_method_names, false));
          o.terminal_draw = std::string(v);
        },
        command_line,
-       {{terminal_draw_names.begin(), terminal_draw_names.end()}, ""}},
+       {choice_names(draw_method_names), ""}},
       {"fullscreen", "", Group::showing,
        "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
        [](Options& o, std::string_view) { o.fullscreen = true; }},
@@ -312,6 +341,12 @@ std::string page_alias_of(std::string name) {
   return name;
 }
 
+std::string_view page_alias_for(std::string_view name) {
+  for (const PageAlias& a : page_aliases)
+    if (name == a.name) return a.alias;
+  return {};
+}
+
 // Why the page refuses an option of the program's command line.
 std::string not_on_the_page(std::string_view name) {
   std::string page_options;
@@ -346,8 +381,9 @@ void check_hosts_agree(const Options& o) {
   if (o.fullscreen && writes_file) refuse("--fullscreen", file_option);
   if (o.fullscreen && !window_possible) refuse("--fullscreen", host_option);
   const bool terminal_possible = o.host == HostChoice::best || o.host == HostChoice::terminal;
-  if (o.terminal_draw != "auto" && writes_file) refuse("--terminal-draw", file_option);
-  if (o.terminal_draw != "auto" && !terminal_possible) refuse("--terminal-draw", host_option);
+  const bool draw_chosen = draw_method_named(o.terminal_draw) != DrawMethod::automatic;
+  if (draw_chosen && writes_file) refuse("--terminal-draw", file_option);
+  if (draw_chosen && !terminal_possible) refuse("--terminal-draw", host_option);
 }
 
 // The player's options belong to a live host; a recording takes only where it starts and ends.
@@ -404,12 +440,6 @@ void check_combination(Options& o) {
         "--raw and --scale set the size of a --record or --screenshot, which is missing");
 }
 
-// The value's name after `separator` (" N", "=N"), or nothing for a flag.
-std::string with_value(std::string_view separator, const OptionEntry& entry) {
-  if (entry.value_name.empty()) return "";
-  return std::string(separator) + std::string(entry.value_name);
-}
-
 // One line of a help text: the option as it is written, then what it does.
 constexpr std::string_view program_summary =
     "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a "
@@ -435,8 +465,9 @@ std::vector<std::string> wrapped(std::string_view words, std::size_t width) {
   return lines;
 }
 
-// "  --option VALUE        help, wrapped in its own column"; a long option has its help below.
-void append_option_line(std::string& text, const std::string& option, std::string_view help) {
+}  // namespace
+
+void append_help_line(std::string& text, const std::string& option, std::string_view help) {
   std::string left = "  " + option;
   if (left.size() + 2 > help_column) {
     text += left + '\n';
@@ -448,8 +479,6 @@ void append_option_line(std::string& text, const std::string& option, std::strin
     left.clear();
   }
 }
-
-}  // namespace
 
 Cycles parse_time_of_day(std::string_view text) {
   const bool hundredths = text.size() == 11;
@@ -526,11 +555,11 @@ std::string usage_text() {
     if (option.group != group) text += '\n' + std::string(group = option.group) + ":\n";
     std::string written = dashed(option.name);
     if (!option.value_name.empty()) written += " " + std::string(option.value_name);
-    append_option_line(text, written, option.help);
+    append_help_line(text, written, option.help);
   }
   text += "\nExit status:\n";
   for (const ExitStatusDoc& status : exit_status_docs())
-    append_option_line(text, status.status, status.meaning);
+    append_help_line(text, status.status, status.meaning);
   return text;
 }
 
@@ -555,23 +584,8 @@ std::vector<OptionDoc> option_docs() {
       if (entry.group == group.group)
         docs.push_back({entry.name, entry.value_name, group.title, entry.help,
                         entry.completion.words, entry.completion.file_extensions,
-                        entry.reach == everywhere});
+                        entry.reach == everywhere, page_alias_for(entry.name)});
   return docs;
-}
-
-std::string page_usage_text() {
-  std::string text =
-      "The address takes these options as name=value pairs, e.g. ?speed=8&clock-start=12:00:00\n"
-      "(the others are options of the program's command line).\n\n";
-  for (const auto& entry : option_table()) {
-    if (entry.reach != everywhere) continue;
-    std::string written = std::string(entry.name) + with_value("=", entry);
-    for (const PageAlias& a : page_aliases)
-      if (a.name == entry.name)
-        written = std::string(a.alias) + with_value("=", entry) + ", " + written;
-    append_option_line(text, written, entry.help);
-  }
-  return text;
 }
 
 }  // namespace intro

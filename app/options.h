@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "display/show_time.h"
 #include "host/host_settings.h"
+#include "host/terminal/draw_method.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -48,15 +48,14 @@ struct Options {
   static constexpr int video_scale = 5;  // 1600 x 1200: each graphics pixel a block of 5 x 6
   static constexpr int fastest_fps = 240;
 
-  std::string terminal_draw = "auto";  // how the terminal host draws the picture, by name
-  bool fullscreen = false;             // window host: start on the whole screen
+  // How the terminal host draws the picture, by one of draw_method_names.
+  std::string terminal_draw{name_of(DrawMethod::automatic)};
+  bool fullscreen = false;  // window host: start on the whole screen
   bool help = false;
   bool version = false;
-};
 
-// The names --terminal-draw takes, the best the terminal offers first.
-inline constexpr std::array<std::string_view, 7> terminal_draw_names = {
-    "auto", "kitty", "sixels", "iterm", "symbols", "symbols-256", "symbols-16"};
+  friend bool operator==(const Options&, const Options&) = default;
+};
 
 // Reads the arguments after the program's name.
 Options parse_options(const std::vector<std::string_view>& args);
@@ -78,6 +77,7 @@ struct OptionDoc {
   std::vector<std::string_view> words;  // the few values it takes, for completion
   std::string_view file_extensions;     // its value is a file named *.EXT ("gif"), or empty
   bool on_page;                         // the web page's address takes it too
+  std::string_view page_alias;          // the page's short name for it ("t"), or empty
 };
 std::vector<OptionDoc> option_docs();
 
@@ -90,7 +90,9 @@ std::span<const ExitStatusDoc> exit_status_docs();
 
 // What the program is, in one sentence, for the help and the manual.
 std::string_view program_summary_text();
-// The page's help: only the options its address takes, as name=value pairs.
-std::string page_usage_text();
+
+// Appends one entry of a help text: "  OPTION VALUE          what it does, wrapped in a column
+// of its own", a long option with its help on the lines below.
+void append_help_line(std::string& text, const std::string& option, std::string_view help);
 
 }  // namespace intro

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/page_usage.h"
 #include "app/settings.h"
 #include "display/exit_status.h"
 #include "host/web/page_bridge.h"

@@ -10,7 +10,7 @@
 #include "display/exit_status.h"
 #include "display/palette.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/recorder/picture.h"
+#include "host/output/picture.h"
 #include "intro/show.h"
 
 namespace intro {

@@ -5,34 +5,11 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/page_usage.h"
 #include "display/clock.h"
 
 namespace intro {
 namespace {
-
-// Every field, so that an option that also changes another field is caught.
-void expect_same_options(const Options& got, const Options& want) {
-  EXPECT_EQ(got.host, want.host);
-  EXPECT_EQ(got.speed, want.speed);
-  EXPECT_EQ(got.pace_us, want.pace_us);
-  EXPECT_EQ(got.clock_start, want.clock_start);
-  EXPECT_EQ(got.record_path, want.record_path);
-  EXPECT_EQ(got.record_format, want.record_format);
-  EXPECT_EQ(got.fps, want.fps);
-  EXPECT_EQ(got.screenshot_path, want.screenshot_path);
-  EXPECT_EQ(got.at_s, want.at_s);
-  EXPECT_EQ(got.raw_size, want.raw_size);
-  EXPECT_EQ(got.scale, want.scale);
-  EXPECT_EQ(got.scale_given, want.scale_given);
-  EXPECT_EQ(got.terminal_draw, want.terminal_draw);
-  EXPECT_EQ(got.fullscreen, want.fullscreen);
-  EXPECT_EQ(got.help, want.help);
-  EXPECT_EQ(got.version, want.version);
-  EXPECT_EQ(got.start_at_s, want.start_at_s);
-  EXPECT_EQ(got.to_s, want.to_s);
-  EXPECT_EQ(got.paused, want.paused);
-  EXPECT_EQ(got.loop, want.loop);
-}
 
 enum class Source { command_line, web_address };
 using enum Source;
@@ -208,7 +185,11 @@ const OptionsCase options_cases[] = {
     {{"--speed", ""}, nullptr, "'' for --speed"},
     {{"--pace", "-1"}, nullptr, "'-1' for --pace"},
     {{"--pace", "1e9"}, nullptr, "'1e9' for --pace"},
-    {{"--host", "moon"}, nullptr, "'moon' for --host"},
+    {{"--host", "moon"}, nullptr, "'moon' for --host: expected best, window, terminal or headless"},
+    {{"--terminal-draw", "ascii"},
+     nullptr,
+     "'ascii' for --terminal-draw: expected auto, kitty, sixels, iterm, symbols, symbols-256 or "
+     "symbols-16"},
     {{"--host", "windows"}, nullptr, "'windows' for --host"},
     {{"--host"}, nullptr, "'--host' needs a value"},
     {{"--frobnicate"}, nullptr, "'--frobnicate'"},
@@ -300,7 +281,8 @@ TEST(Options, arguments_give_these_options_or_are_refused_naming_the_culprit) {
     if (c.want) {
       Options want;
       c.want(want);
-      expect_same_options(parse(), want);
+      // Every field, so that an option that also changes another field is caught.
+      EXPECT_TRUE(parse() == want) << "other options than these";
       continue;
     }
     try {

@@ -10,6 +10,7 @@
 #include "host/player/play_control.h"
 #include "host/player/play_show.h"
 #include "host/player/time_line.h"
+#include "host/web/link_seconds.h"
 #include "test_support.h"
 
 namespace intro {
@@ -77,7 +78,7 @@ TEST(TimeLine, knows_the_length_the_scenes_and_the_screen_changes) {
     double at_s;
     std::string_view scene;
   };
-  const double farewell_s = seconds_of(shown.start_of(ScreenKind::text));
+  const double farewell_s = seconds_of(testing::start_of(shown, ScreenKind::text));
   for (const Case c :
        {Case{0.0, "title"}, Case{3.0, "title"}, Case{7.0, "credits"},
         Case{20.0, "logo and countdown"}, Case{farewell_s - 0.01, "logo and countdown"},
@@ -109,14 +110,14 @@ TEST(TimeLine, a_link_to_a_moment_names_its_screen_state_in_few_decimals) {
                        Case{"the cycle after it", credits + 1, 7},
                        Case{"the countdown", cycles_of_seconds(40.5) + 17, 7},
                        Case{"the start", 0, 2}, Case{"the end", line.length(), 7}}) {
-    const double s = line.link_seconds(c.t);
+    const double s = link_seconds(line, c.t);
     const Cycles back = cycles_of_seconds(s);
     EXPECT_EQ(line.state_start(back), line.state_start(c.t)) << c.what << ": " << s;
     EXPECT_LE(back, line.length()) << c.what;
     const double scaled = s * std::pow(10.0, c.decimals);
     EXPECT_NEAR(scaled, std::round(scaled), 1e-3) << c.what << ": " << s;
   }
-  EXPECT_EQ(line.link_seconds(cycles_of_seconds(3.0)), 3.0);
+  EXPECT_EQ(link_seconds(line, cycles_of_seconds(3.0)), 3.0);
 }
 
 // A live host in a test: no wall clock to wait for, and a script of what the viewer does when

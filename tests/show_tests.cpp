@@ -45,7 +45,7 @@ TEST(Show, takes_its_minute_and_a_quarter_and_ends_on_the_display_found) {
   EXPECT_GT(length_s, 5 * 3 + 59 + 1.2);
   EXPECT_LT(length_s, 5 * 3 + 60 + 1.4 + 0.5);
   EXPECT_EQ(ends_on, ScreenKind::found);
-  const double farewell_s = seconds_of(shown.length - shown.start_of(ScreenKind::text));
+  const double farewell_s = seconds_of(shown.length - testing::start_of(shown, ScreenKind::text));
   EXPECT_GT(farewell_s, 5.0) << "the farewell stays for its pause";
   EXPECT_LT(farewell_s, 5.2);
 }

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/cp437.h"
 #include "host/terminal/fit.h"
@@ -199,18 +198,6 @@ TEST(TerminalPicture, images_in_the_terminals_protocol) {
     EXPECT_EQ(bytes.substr(0, starts.size()), starts) << bytes.substr(0, 20);
     EXPECT_GT(bytes.size(), 100u);
   }
-}
-
-// The options take the drawing methods by name; the terminal host knows each name they take.
-TEST(TerminalOptions, every_drawing_method_the_options_take_is_one_the_terminal_knows) {
-  ASSERT_EQ(terminal_draw_names.size(), draw_method_names.size());
-  for (std::size_t i = 0; i < terminal_draw_names.size(); ++i) {
-    EXPECT_EQ(terminal_draw_names[i], draw_method_names[i].name);
-    EXPECT_EQ(parse_options({"--terminal-draw", terminal_draw_names[i]}).terminal_draw,
-              terminal_draw_names[i]);
-  }
-  EXPECT_EQ(draw_method_named("auto"), DrawMethod::automatic);
-  EXPECT_THROW(parse_options({"--terminal-draw", "ascii"}), UsageError);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/clock.h"
 #include "display/display.h"
 #include "display/font.h"
+#include "host/headless/displays_at.h"
 #include "intro/show.h"
 
 namespace intro::testing {
@@ -77,6 +78,13 @@ inline ShowSettings show_starting_at(const char* clock_start) {
   ShowSettings settings;
   settings.start_of_day = parse_time_of_day(clock_start);
   return settings;
+}
+
+// When the show first showed `kind`: the start of its first stretch of that kind, or -1.
+inline Cycles start_of(const ShownDisplays& shown, ScreenKind kind) {
+  for (const Stretch& s : shown.stretches)
+    if (s.kind == kind) return s.from;
+  return -1;
 }
 
 inline constexpr const char* title_line = "Vornakelpresents1 minute intr\x94";

@@ -11,7 +11,7 @@
 #include "display/exit_status.h"
 #include "display/frame.h"
 #include "host/headless/displays_at.h"
-#include "host/recorder/png_writer.h"
+#include "host/output/png_writer.h"
 
 namespace intro {
 namespace {

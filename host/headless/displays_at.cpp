@@ -48,12 +48,6 @@ Stretch ShownDisplays::unchanged_around(Cycles moment) const {
   return {stretches[first].from, stretches[last].until, stretches[i].kind, stretches[i].changes};
 }
 
-Cycles ShownDisplays::start_of(ScreenKind kind) const {
-  for (const auto& s : stretches)
-    if (s.kind == kind) return s.from;
-  return -1;
-}
-
 ShownDisplays displays_at(const ShowSettings& settings, const std::vector<Cycles>& moments,
                           const HeadlessPresenter::Watcher& watch) {
   ShownDisplays shown;

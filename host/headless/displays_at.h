@@ -24,8 +24,6 @@ struct ShownDisplays {
 
   // The stretches around `moment` in which the display did not change, as one.
   Stretch unchanged_around(Cycles moment) const;
-  // When the display first showed `kind`, or -1.
-  Cycles start_of(ScreenKind kind) const;
 };
 
 // Runs the show and keeps the display shown at each of `moments` (show time, in order): the

@@ -1,7 +1,6 @@
 #include "host/player/time_line.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/headless/refresh_sampler.h"
 
@@ -58,25 +57,6 @@ Cycles TimeLine::previous_change(Cycles t) const {
 Cycles TimeLine::state_start(Cycles t) const {
   const auto after = std::upper_bound(changes_.begin(), changes_.end(), t);
   return after == changes_.begin() ? 0 : *(after - 1);
-}
-
-double TimeLine::link_seconds(Cycles t) const {
-  t = std::clamp<Cycles>(t, 0, length_);
-  const Cycles first = state_start(t), next = next_change(t);
-  // A moment read back from seconds is cut to the cycle below, so a number just under a state's
-  // start names the state before; the end of the show is a moment of its own.
-  const auto on_the_state = [&](double s) {
-    const Cycles at = cycles_of_seconds(s);
-    return at >= first && (at < next || at == t);
-  };
-  double scale = 100;
-  for (int decimals = 2; decimals <= 7; ++decimals, scale *= 10) {
-    for (const double s :
-         {std::floor(seconds_of(t) * scale) / scale, std::ceil(seconds_of(t) * scale) / scale})
-      if (on_the_state(s)) return s;
-  }
-  // The middle of the cycle reads back as the cycle, whatever the rounding.
-  return (static_cast<double>(t) + 0.5) / timer_hz;
 }
 
 std::string_view TimeLine::scene_at(Cycles t) const {

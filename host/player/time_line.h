@@ -22,9 +22,6 @@ class TimeLine {
   Cycles previous_change(Cycles t) const;
   // The start of the screen state shown at `t`.
   Cycles state_start(Cycles t) const;
-  // Show time `t` in seconds with as few decimals as keep it on the screen state shown at `t`
-  // (two at least): what a link to the moment writes, so that the link opens on that screen.
-  double link_seconds(Cycles t) const;
   // The name of the scene at `t` ("title", ... "farewell"), or "end" once the show is over.
   std::string_view scene_at(Cycles t) const;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "host/recorder/picture.h"
+#include "host/output/picture.h"
 
 struct GifFileType;
 

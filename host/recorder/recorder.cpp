@@ -11,11 +11,11 @@
 #include "host/headless/displays_at.h"
 #include "host/headless/headless_presenter.h"
 #include "host/headless/refresh_sampler.h"
+#include "host/output/output_file.h"
+#include "host/output/png_writer.h"
 #include "host/recorder/clipped_states.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_recording.h"
-#include "host/recorder/output_file.h"
-#include "host/recorder/png_writer.h"
 #include "host/recorder/progress_bar.h"
 #include "host/recorder/video_loader.h"
 
@@ -62,18 +62,6 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
   std::vector<std::uint8_t> pixels;
   scale_into(render_frame(shown.displays.front()), size, Rect::of(size), pixels);
   return png_of(size, pixels);
-}
-
-std::string write_player_screenshot(const Frame& frame, Cycles position) {
-  constexpr int default_scale = 2;
-  char name[64];
-  std::snprintf(name, sizeof name, "intro-%05.2f.png", seconds_of(position));
-  const Size size = scaled_picture_size(default_scale);
-  std::vector<std::uint8_t> pixels;
-  scale_into(frame, size, Rect::of(size), pixels);
-  OutputFile file(name);
-  file.write_and_close(png_of(size, pixels));
-  return name;
 }
 
 std::string recorder_libraries() {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/host_settings.h"
+#include "host/output/picture.h"
 #include "host/recorder/clipped_states.h"
-#include "host/recorder/picture.h"
 #include "intro/show.h"
 
 namespace intro {
@@ -23,15 +23,10 @@ std::vector<std::uint8_t> png_of_moment(const ShowSettings& settings, Size size,
 // for the screenshot, its moment; the progress bar is drawn when standard error is a terminal.
 // They give 0, or throw when the file cannot be written or the moment lies after the show.
 int run_recording(const HostSettings& settings);
+int run_screenshot(const HostSettings& settings);
 
 // The libraries the recordings are written with: "giflib 5.2.1, libpng 1.6.39, libavcodec ...",
 // or "..., video: not installed (why)" when the video encoder's plugin cannot be loaded.
 std::string recorder_libraries();
-
-// The screen a viewer sees at show time `position`, for a player's screenshot key: a PNG at the
-// default size (640 x 480) in the current folder, named intro-SS.ss.png by the show time; gives
-// the file's name. Throws OutputError when it cannot be written.
-std::string write_player_screenshot(const Frame& frame, Cycles position);
-int run_screenshot(const HostSettings& settings);
 
 }  // namespace intro

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/recorder/output_file.h"
+#include "host/output/output_file.h"
 #include "host/recorder/video_plugin.h"
 
 namespace intro {

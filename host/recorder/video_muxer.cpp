@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/output/output_file.h"
 #include "host/recorder/av_check.h"
-#include "host/recorder/output_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

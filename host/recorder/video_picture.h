@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "host/recorder/picture.h"
+#include "host/output/picture.h"
 #include "host/recorder/video_colour.h"
 
 extern "C" {

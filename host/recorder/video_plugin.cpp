@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "host/recorder/output_file.h"
+#include "host/output/output_file.h"
 #include "host/recorder/video_recording.h"
 
 namespace {

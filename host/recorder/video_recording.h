@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "host/host_settings.h"
+#include "host/output/picture.h"
 #include "host/recorder/clipped_states.h"
-#include "host/recorder/picture.h"
 
 namespace intro {
 

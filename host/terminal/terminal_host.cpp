@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/output/screenshot.h"
 #include "host/player/live_player.h"
-#include "host/recorder/recorder.h"
 #include "host/terminal/terminal_screen.h"
 #include "host/terminal/terminfo.h"
 
@@ -34,7 +34,9 @@ int run_terminal(const HostSettings& settings) {
   const TimeLine time_line(settings.show);
   TerminalSession session(STDOUT_FILENO, isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1);
   TerminalScreen screen(session, choice);
-  LivePlayer player(screen, settings.live, time_line, write_player_screenshot);
+  LivePlayer player(screen, settings.live, time_line, [](const Frame& frame, Cycles at) {
+    return write_player_screenshot(frame, at);
+  });
   const int status = player.play(settings.show);
   session.close();
   return status;

@@ -8,6 +8,7 @@
 
 #include "display/frame_change.h"
 #include "display/palette.h"
+#include "host/web/link_seconds.h"
 #include "host/web/page_bridge.h"
 
 namespace intro::web {
@@ -204,7 +205,7 @@ void WebPresenter::report_where() {
   const Cycles at = control_.position();
   const TimeLine& line = control_.time_line();
   report_state({seconds_of(at), control_.paused(), control_.speed(), control_.loops(),
-                line.scene_at(at), line.link_seconds(at)});
+                line.scene_at(at), link_seconds(line, at)});
 }
 
 }  // namespace intro::web

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/output/screenshot.h"
 #include "host/player/live_player.h"
-#include "host/recorder/recorder.h"
 #include "host/window/stop_signals.h"
 #include "host/window/window_screen.h"
 
@@ -39,7 +39,9 @@ int run_window(const HostSettings& settings) {
   const TimeLine time_line(settings.show);
   const StopSignals signals;
   WindowScreen screen(settings.window, signals, reports);
-  LivePlayer player(screen, settings.live, time_line, write_player_screenshot);
+  LivePlayer player(screen, settings.live, time_line, [](const Frame& frame, Cycles at) {
+    return write_player_screenshot(frame, at);
+  });
   return player.play(settings.show);
 }
 

@@ -1,4 +1,4 @@
-#include "host/recorder/picture.h"
+#include "host/output/picture.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -34,6 +35,17 @@ class OutputFile {
   // Writes all of `bytes` and completes the file. A signal that ends the program and came before
   // the last step ends it there, with the old file left as it was. Throws OutputError.
   void write_and_close(std::span<const std::uint8_t> bytes);
+
+  // The n-th name to try for a new file (n from 1).
+  using NameToTry = std::function<std::string(int n)>;
+
+  // Writes `bytes` as a new file in `folder` under the first of `name(1)`, `name(2)`, ... that
+  // nothing holds once the file is complete, with the care above: the name shows nothing until
+  // the whole file is there, and nothing already there (a file, a link, one another program made
+  // meanwhile) is ever replaced; a name taken only moves the file on to the next. Gives the name
+  // taken. Throws OutputError.
+  static std::string write_new(const std::string& folder, const NameToTry& name,
+                               std::span<const std::uint8_t> bytes);
 
  private:
   // The file being written and what must be undone when it is not completed.

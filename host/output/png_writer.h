@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "host/recorder/picture.h"
+#include "host/output/picture.h"
 
 namespace intro {
 

@@ -1,4 +1,4 @@
-#include "host/recorder/output_file.h"
+#include "host/output/output_file.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -23,7 +24,6 @@ class Descriptor {
  public:
   Descriptor() = default;
   explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Descriptor& operator=(Descriptor&& other) noexcept {
     std::swap(fd_, other.fd_);
     return *this;
@@ -209,6 +209,17 @@ bool link_unnamed(int fd, int folder, const char* name) {
   return errno == ENOENT && linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
 }
 
+// Gives the file `from` in `folder` the name `to` at one stroke, only while nothing holds that
+// name: by a rename that replaces nothing, or where the file system has none, by a second link
+// (which replaces nothing either) and the first one's removal. Fails with errno.
+bool move_without_replacing(int folder, const std::string& from, const std::string& to) {
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return false;
+  unlinkat(folder, from.c_str(), 0);
+  return true;
+}
+
 // Whether the file system makes no unnamed files (older kernels say so in each of these ways).
 bool unnamed_files_refused(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
@@ -252,7 +263,14 @@ std::string reason(int error) {
 class OutputFile::Open {
  public:
   explicit Open(std::string path) : path_(std::move(path)) { open_target(); }
+  // A new file under the first free one of `name`'s names in `folder`.
+  Open(std::string folder, NameToTry name)
+      : path_(folder + "/" + name(1)), new_folder_(std::move(folder)), new_name_(std::move(name)) {
+    prepare_beside(path_, nullptr);
+  }
   void write_and_close(std::span<const std::uint8_t> bytes);
+  // The file's name in its folder.
+  const std::string& name() const { return name_; }
 
  private:
   enum class Way {
@@ -262,6 +280,7 @@ class OutputFile::Open {
   };
   static constexpr mode_t new_file_mode = 0644;
   static constexpr int most_attempts = 100;
+  static constexpr int most_new_names = 10000;
 
   [[noreturn]] void fail(const char* what, int error) const {
     throw OutputError(std::string(what) + " " + path_ + ": " + reason(error));
@@ -273,6 +292,7 @@ class OutputFile::Open {
   void keep_owner_and_mode() const;
   template <typename Claim>
   void claim_temporary_name(Claim claim);
+  void take_free_name();
   void end_if_signalled() const;
   void reserve(off_t length) const;
   void replace(std::span<const std::uint8_t> bytes);
@@ -291,6 +311,8 @@ class OutputFile::Open {
   std::optional<struct stat> replaced_;  // beside: the file it replaces, if any
   Descriptor file_;                      // where the bytes go; beside and named: made at the end
   TemporaryName temporary_;
+  std::string new_folder_;  // a new file: the folder it goes in...
+  NameToTry new_name_;      // ...and the names it may take; empty to replace the file at path_
 };
 
 void OutputFile::Open::open_target() {
@@ -365,6 +387,17 @@ void OutputFile::Open::claim_temporary_name(Claim claim) {
   }
 }
 
+// Moves the complete file from its temporary name to the first of the names to try that is free.
+void OutputFile::Open::take_free_name() {
+  for (int n = 1;; ++n) {
+    name_ = new_name_(n);
+    path_ = new_folder_ + "/" + name_;
+    if (name_.size() > name_max_) fail("cannot write", ENAMETOOLONG);
+    if (move_without_replacing(folder_.get(), temporary_.name(), name_)) return;
+    if (errno != EEXIST || n >= most_new_names) fail("cannot write", errno);
+  }
+}
+
 // A signal that came before the last step ends the program there: failing undoes the work, and
 // letting the signals go then delivers it.
 void OutputFile::Open::end_if_signalled() const {
@@ -403,7 +436,9 @@ void OutputFile::Open::replace(std::span<const std::uint8_t> bytes) {
     claim_temporary_name(
         [this](const char* name) { return link_unnamed(file_.get(), folder_.get(), name); });
   close_or_fail();
-  if (renameat(folder_.get(), temporary_.name().c_str(), folder_.get(), name_.c_str()) != 0)
+  if (new_name_)
+    take_free_name();
+  else if (renameat(folder_.get(), temporary_.name().c_str(), folder_.get(), name_.c_str()) != 0)
     fail("cannot replace", errno);
   temporary_.keep();
   held_.reset();
@@ -446,6 +481,13 @@ OutputFile::~OutputFile() = default;
 
 void OutputFile::write_and_close(std::span<const std::uint8_t> bytes) {
   open_->write_and_close(bytes);
+}
+
+std::string OutputFile::write_new(const std::string& folder, const NameToTry& name,
+                                  std::span<const std::uint8_t> bytes) {
+  Open open(folder, name);
+  open.write_and_close(bytes);
+  return open.name();
 }
 
 }  // namespace intro

@@ -1,4 +1,4 @@
-#include "host/recorder/png_writer.h"
+#include "host/output/png_writer.h"
 
 #include <png.h>
 
