@@ -1,6 +1,7 @@
 #include "host/window/overlay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/font.h"
 
@@ -17,9 +18,12 @@ int text_scale(Rect picture) {
   return picture.width >= large_picture_px ? 2 : 1;
 }
 
-// Half of the picture's brightness, so the picture stays visible behind the text.
+constexpr std::uint32_t shadow_colour = 0xff000000u;
+
+// A quarter of the picture's brightness: the picture stays visible behind the text, and white
+// text reads even over the title's white letters.
 std::uint32_t darkened(std::uint32_t argb) {
-  return 0xff000000u | ((argb >> 1) & 0x007f7f7fu);
+  return 0xff000000u | ((argb >> 2) & 0x003f3f3fu);
 }
 
 }  // namespace
@@ -47,19 +51,22 @@ Rect Overlay::draw(const std::vector<std::string>& lines, Rect picture, std::uin
   };
   for (int y = box.y; y < box.bottom(); ++y)
     for (int x = box.x; x < box.right(); ++x) at(x, y) = darkened(at(x, y));
-  for (std::size_t row = 0; row < lines.size(); ++row) {
-    const int top = box.y + margin + static_cast<int>(row) * glyph_h * scale;
-    for (std::size_t column = 0; column < lines[row].size(); ++column) {
-      const auto glyph = glyph_8x16(static_cast<std::uint8_t>(lines[row][column]));
-      const int left = box.x + margin + static_cast<int>(column) * glyph_w * scale;
-      for (int gy = 0; gy < glyph_h * scale; ++gy)
-        for (int gx = 0; gx < glyph_w * scale; ++gx) {
-          const Point p{left + gx, top + gy};
-          if (box.contains(p) && glyph_bit(glyph[static_cast<std::size_t>(gy / scale)], gx / scale))
-            at(p.x, p.y) = text_colour;
-        }
+  // A shadow one glyph pixel down and right first, then the text over it.
+  for (const auto& [offset, colour] : {std::pair{scale, shadow_colour}, std::pair{0, text_colour}})
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      const int top = box.y + margin + static_cast<int>(row) * glyph_h * scale + offset;
+      for (std::size_t column = 0; column < lines[row].size(); ++column) {
+        const auto glyph = glyph_8x16(static_cast<std::uint8_t>(lines[row][column]));
+        const int left = box.x + margin + static_cast<int>(column) * glyph_w * scale + offset;
+        for (int gy = 0; gy < glyph_h * scale; ++gy)
+          for (int gx = 0; gx < glyph_w * scale; ++gx) {
+            const Point p{left + gx, top + gy};
+            if (box.contains(p) &&
+                glyph_bit(glyph[static_cast<std::size_t>(gy / scale)], gx / scale))
+              at(p.x, p.y) = colour;
+          }
+      }
     }
-  }
   return box;
 }
 

@@ -8,7 +8,8 @@
 namespace intro {
 
 // The player's lines over the window's picture, as a video player draws them: white text in the
-// BIOS 8 x 16 font on a darkened box at the picture's bottom left. Never part of a recording.
+// BIOS 8 x 16 font with a black shadow, on a darkened box at the picture's bottom left. Never part
+// of a recording.
 class Overlay {
  public:
   // The box for `lines` in an output whose picture lies at `picture`.
