@@ -161,25 +161,26 @@ void LivePlayer::stand(PlayerStatus::Shows shows, std::string message,
 }
 
 // Tells the screen what the status lines say when that changed: at once when `now_or_never`
-// (a key, a landing); otherwise when anything but the moving position changed (a scene begins, a
-// line's time is over), and the position itself only while its line stands on a playing show, at
-// most every status_refresh_interval.
+// (a key, a landing); otherwise when a scene begins or a line's time is over, and the moving
+// position only while its line stands on a playing show, at most every status_refresh_interval.
 void LivePlayer::refresh_status(WallClock::time_point now, bool now_or_never) {
-  if (shows_until_ && now >= *shows_until_) stand(PlayerStatus::Shows::nothing, "", {});
-  if (!status_shown_) now_or_never = true;
-  // A landing is told with its first picture, never before it.
-  if (!now_or_never && control_.jumps() != presented_jumps_) return;
-  const bool follow = position_line_follows() && now >= next_status_refresh_;
-  PlayerStatus status = status_now();
-  if (!now_or_never && !follow) {
-    // The position as told, to see whether anything else changed.
-    PlayerStatus still = status;
-    still.position = status_shown_->position;
-    still.position_line = status_shown_->position_line;
-    if (still == *status_shown_) return;
+  if (shows_until_ && now >= *shows_until_) {
+    stand(PlayerStatus::Shows::nothing, "", {});
+    now_or_never = true;
   }
-  if (status_shown_ && status == *status_shown_) return;
+  if (!status_shown_) now_or_never = true;
+  // Between events only a new scene or a standing line's moving text can change what is said;
+  // a landing is told with its first picture, never before it.
+  if (!now_or_never) {
+    if (control_.jumps() != presented_jumps_) return;
+    const bool follow = position_line_follows() && now >= next_status_refresh_;
+    const bool new_scene =
+        control_.time_line().scene_at(control_.position()) != status_shown_->scene;
+    if (!follow && !new_scene) return;
+  }
   next_status_refresh_ = now + status_refresh_interval;
+  PlayerStatus status = status_now();
+  if (status_shown_ && status == *status_shown_) return;
   screen_.show_status(status);
   status_shown_ = std::move(status);
 }
