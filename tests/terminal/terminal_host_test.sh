@@ -16,8 +16,13 @@ rows=40
 speed=4
 
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
+# The server and the pane's shell write into the work folder as they end (the socket, the shell's
+# history): the folder goes once they have.
 cleanup() {
+  local pids
+  pids=$(tm list-panes -a -F '#{pid} #{pane_pid}' 2>/dev/null) || true
   tm kill-server 2>/dev/null || true
+  for pid in $pids; do timeout 10 tail --pid="$pid" -f /dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
