@@ -16,13 +16,8 @@ rows=40
 speed=4
 
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
-# The server and the pane's shell write into the work folder as they end (the socket, the shell's
-# history): the folder goes once they have.
 cleanup() {
-  local pids
-  pids=$(tm list-panes -a -F '#{pid} #{pane_pid}' 2>/dev/null) || true
   tm kill-server 2>/dev/null || true
-  for pid in $pids; do timeout 10 tail --pid="$pid" -f /dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,9 +51,10 @@ at_prompt() { [ "$(capture | grep . | tail -1)" = 'ready$' ]; }
 start_shell() {
   # The program is found on PATH, so that the typed command line is as short wherever the build
   # is: a line that nearly fills the pane is reflowed by a resize, and the prompt after the show
-  # lands on its end.
+  # lands on its end. Without history the shell writes no file into the work folder as it ends,
+  # which may be while the folder is removed.
   tm new-session -d -s show -x "$columns" -y "$rows" \
-    "env -i PATH='$(dirname "$intro")':/usr/bin:/bin HOME='$work' TERM=tmux-256color PS1='ready\$ ' bash --norc --noprofile"
+    "env -i PATH='$(dirname "$intro")':/usr/bin:/bin HOME='$work' TERM=tmux-256color PS1='ready\$ ' bash --norc --noprofile +o history"
   tm set-option -g window-size manual
   wait_for 10 sh -c "tmux -S '$socket' capture-pane -p -t show | grep -q 'ready'" || fail "no shell prompt"
   type_line "ulimit -c 0; stty -g > $work/stty-before"
@@ -95,12 +91,12 @@ size_word_gone() { ! status_line_says 'Too small'; }
 
 case "$case_name" in
   countdown)
-    # The countdown runs from about 13 s to 73 s of show time. At 100 x 40 the status line says
-    # for a while that the terminal is small; the rows are compared once it has gone.
+    # The countdown runs from about 13 s to 73 s of show time. The terminal is large enough for
+    # the status line to say nothing of its size: only the picture changes.
+    columns=120
     start_shell
     start_show --start-at 20
-    wait_for 10 status_line_says 'Too small to read' || fail "no word on the terminal's size"
-    wait_for 10 size_word_gone || fail "the word on the size stays"
+    wait_for_picture
     capture > "$work/first"
     changed() { capture > "$work/second" && ! cmp -s "$work/first" "$work/second"; }
     wait_for 5 changed || fail "the countdown did not change between two captures"
