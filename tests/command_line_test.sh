@@ -51,10 +51,24 @@ for args in --headless --help --version; do
 done
 
 # A desktop that does not answer: our own message alone, no library's complaint (libwayland's of a
-# missing XDG_RUNTIME_DIR) before it. Display 99 is taken to have no X server.
+# missing XDG_RUNTIME_DIR) before it. The X display is a TCP port on this machine that is bound
+# here and never listened on: it refuses every connection, and no X server can take it meanwhile,
+# whatever displays the machine runs.
 status=0
-env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=:99 "$intro" --host window >/dev/null 2>"$work/err" </dev/null ||
-  status=$?
+/usr/bin/python3 - "$intro" "$work/err" <<'PY' || status=$?
+import os, socket, subprocess, sys
+intro, err = sys.argv[1:]
+with socket.socket() as port:
+    port.bind(("127.0.0.1", 0))
+    display = port.getsockname()[1] - 6000  # X's TCP ports start at 6000
+    assert display >= 0, f"port {display + 6000} is below the X ports"
+    env = {k: v for k, v in os.environ.items() if k not in ("XDG_RUNTIME_DIR", "WAYLAND_DISPLAY")}
+    env["DISPLAY"] = f"127.0.0.1:{display}"
+    with open(err, "wb") as stderr:
+        run = subprocess.run([intro, "--host", "window"], env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=stderr)
+sys.exit(run.returncode)
+PY
 if [ "$status" -ne 1 ] || ! head -n1 "$work/err" | grep -q '^intro: cannot show the show here'; then
   echo "FAIL: intro --host window with no X server: exit $status, said: $(head -n2 "$work/err")"
   failures=$((failures + 1))

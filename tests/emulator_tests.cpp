@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,18 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
     return fewest;
   }
 
+  // Looks at the window until its picture's place holds a pixel other than the background: the
+  // show has drawn. Whether it did before `limit` passed.
+  bool picture_drawn(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto shot = client_->screenshot(*window_);
+      if (shot && any_but_background(*shot)) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
   void type(KeySym key, bool control = false) { client_->type_key(*window_, key, control); }
 
   // Once the show has ended with `status`: the modes are those found, and the window shows the
@@ -236,6 +249,17 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
   }
 
  private:
+  // Whether the picture's place holds a pixel other than the window's background, which its last
+  // row, never drawn on, shows.
+  bool any_but_background(const Screenshot& shot) const {
+    const Rgb8 background = shot.at(shot.width - 1, shot.height - 1);
+    const Rect picture = picture_pixels(layout_, layout_.cells_of(shot));
+    for (int y = picture.y; y < std::min(picture.bottom(), shot.height); ++y)
+      for (int x = picture.x; x < std::min(picture.right(), shot.width); ++x)
+        if (!(shot.at(x, y) == background)) return true;
+    return false;
+  }
+
   // Pixels of the window outside its first cell that are not the background, the fewest seen;
   // and whether that cell shows a cursor.
   int fewest_leftovers(std::chrono::milliseconds limit) {
@@ -300,7 +324,7 @@ TEST_P(EmulatorTest, fits_the_picture_again_after_a_resize) {
 
 TEST_P(EmulatorTest, ctrl_c_mid_countdown_restores_the_terminal) {
   ASSERT_NO_FATAL_FAILURE(start_show({"--start-at", "20"}));
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(picture_drawn(20s)) << "no picture";
   type(XK_c, true);
   expect_restored(exit_by_ctrl_c);
 }

@@ -11,8 +11,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
   fail "cpack did not build the package"
 deb=$(find "$work/out" -maxdepth 1 -name 'intro_*_*.deb')
 [ -n "$deb" ] || fail "no intro_VERSION_ARCH.deb"
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' >&2 || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+# One run: its report for the log, its status for the verdict.
+status=0
+report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$report" >&2 || true
+[ "$status" -eq 0 ] || fail "lintian reports errors"
 depends=$(dpkg-deb -f "$deb" Depends)
 # The video plugin's libraries as well as the program's.
 for library in libsdl2 libchafa libgif libpng libavcodec libavformat libavutil; do

@@ -128,13 +128,15 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 # --- videos: the same failures for every format; standard output through a pipe ---
+# A second of video at the default size is 38 to 50 kB: past a limit of 16 kB.
+second=(--start-at 8 --to 9)
 for ext in mp4 webm mkv; do
   expect_failure "$work/none/x.$ext" "No such file or directory" --record "$work/none/x.$ext" --raw
   mkdir "box.$ext"
   expect_failure "box.$ext" "Is a directory" --record "box.$ext" --raw
   rmdir "box.$ext"
-  expect_failure /dev/full "disk is full" --record /dev/full --format "$ext" --raw
-  file_limit=100 expect_failure "box/kept.$ext" "File too large" --record "box/kept.$ext"
+  expect_failure /dev/full "disk is full" --record /dev/full --format "$ext" --raw "${second[@]}"
+  file_limit=16 expect_failure "box/kept.$ext" "File too large" --record "box/kept.$ext" "${second[@]}"
 done
 expect_only box kept.gif
 frames_of() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }

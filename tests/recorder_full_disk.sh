@@ -6,23 +6,32 @@ source "$(dirname "$0")/recorder_checks.sh"
 need_root "mounting a small tmpfs"
 disk=$work/disk
 mkdir "$disk"
-if ! why=$(mount -t tmpfs -o size=64k,mode=755 intro-recorder-test "$disk" 2>&1); then
+# Four pages: two for the old files below, room for a part of each recording and for a screenshot.
+if ! why=$(mount -t tmpfs -o size=16k,mode=755 intro-recorder-test "$disk" 2>&1); then
   echo "skipped: cannot mount a tmpfs here: $why"
   exit $skip
 fi
 on_exit() { umount "$disk"; }
 
 echo "old contents" >"$disk/kept.gif"
-# The recording (about 235 kB) cannot fit in 64 kB.
+# The whole show's GIF (about 175 kB) cannot fit, nor a second of a video (38 to 50 kB): each
+# writer fails part of the way through.
 expect_failure "$disk/kept.gif" "disk is full" --record "$disk/kept.gif" --clock-start 12:00:00
 expect_failure "$disk/new.gif" "disk is full" --record "$disk/new.gif" --clock-start 12:00:00
+clip=(--start-at 8 --to 9 --clock-start 12:00:00)
 for ext in mp4 webm mkv; do
   echo "old contents" >"$disk/kept.$ext"
-  expect_failure "$disk/kept.$ext" "disk is full" --record "$disk/kept.$ext" --clock-start 12:00:00
-  expect_failure "$disk/new.$ext" "disk is full" --record "$disk/new.$ext" --clock-start 12:00:00
+  expect_failure "$disk/kept.$ext" "disk is full" --record "$disk/kept.$ext" "${clip[@]}"
+  expect_failure "$disk/new.$ext" "disk is full" --record "$disk/new.$ext" "${clip[@]}"
   [ "$(cat "$disk/kept.$ext")" = "old contents" ] || fail "a full disk damaged the existing $ext file"
   rm "$disk/kept.$ext"
 done
+# A screenshot at the largest scale (about 22 kB).
+echo "old contents" >"$disk/kept.png"
+expect_failure "$disk/kept.png" "disk is full" --screenshot "$disk/kept.png" --at 8 --scale 10
+expect_failure "$disk/new.png" "disk is full" --screenshot "$disk/new.png" --at 8 --scale 10
+[ "$(cat "$disk/kept.png")" = "old contents" ] || fail "a full disk damaged the existing png file"
+rm "$disk/kept.png"
 [ "$(cat "$disk/kept.gif")" = "old contents" ] || fail "a full disk damaged the existing file"
 expect_only "$disk" kept.gif
 # What fits is written: a raw screenshot is a few kB.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -208,37 +209,58 @@ void expect_colour_tags(const ProbedVideo& video, const VideoCase& c) {
   EXPECT_EQ(video.stream.at("color_transfer"), "iec61966-2-1") << c.name;
 }
 
-TEST_F(Recording, each_video_shows_the_cores_screens_at_their_moments_for_the_shows_length) {
+// One test for each case, so that the runner can encode them side by side with other tests.
+class EachVideo : public Recording, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(EachVideo, shows_the_cores_screens_at_their_moments_for_the_shows_length) {
   const Size size = scaled_picture_size(5);
   const TimeLine line = time_line_of(settings, {});
-  for (const VideoCase& c : whole_show_cases) {
-    VideoSettings video;
-    video.format = c.format;
-    video.fps = c.fps;
-    const TemporaryFile file(video_of_show(settings, video), extension_of(c.format));
-    ProbedVideo probed = probe(file.path());
-    EXPECT_EQ(probed.stream["codec_name"], c.codec) << c.name;
-    EXPECT_EQ(probed.stream["pix_fmt"], c.pixels) << c.name;
-    EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"], "1600x1200") << c.name;
-    EXPECT_EQ(probed.stream["sample_aspect_ratio"], "1:1") << c.name;
-    expect_colour_tags(probed, c);
-    expect_times(probed, expected_frame_times(line, c.fps), seconds_of(length), c.time_precision_s,
-                 c.name);
+  const VideoCase& c = GetParam();
+  VideoSettings video;
+  video.format = c.format;
+  video.fps = c.fps;
+  const TemporaryFile file(video_of_show(settings, video), extension_of(c.format));
+  ProbedVideo probed = probe(file.path());
+  EXPECT_EQ(probed.stream["codec_name"], c.codec) << c.name;
+  EXPECT_EQ(probed.stream["pix_fmt"], c.pixels) << c.name;
+  EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"], "1600x1200") << c.name;
+  EXPECT_EQ(probed.stream["sample_aspect_ratio"], "1:1") << c.name;
+  expect_colour_tags(probed, c);
+  expect_times(probed, expected_frame_times(line, c.fps), seconds_of(length), c.time_precision_s,
+               c.name);
 
-    std::vector<std::size_t> shown;
-    for (const Cycles at : moments.at)
-      shown.push_back(frame_showing(probed.frame_times_s, seconds_of(at)));
-    const auto pictures = decoded_frames(file.path(), shown, size);
-    ASSERT_EQ(pictures.size(), moments.at.size()) << c.name;
-    // Graphics pixels are blocks of 5 x 6 at this size, the text screen's of 5 x 3.
-    for (std::size_t m = 0; m < pictures.size(); ++m) {
-      const Frame screen = render_frame(displays[m]);
-      const Size block = c.colour_error == 0 ? Size{1, 1} : Size{5, size.height / screen.height};
-      EXPECT_LE(largest_difference(pictures[m], size, screen, block), c.colour_error)
-          << c.name << ", " << moments.names[m];
-    }
+  std::vector<std::size_t> shown;
+  for (const Cycles at : moments.at)
+    shown.push_back(frame_showing(probed.frame_times_s, seconds_of(at)));
+  const auto pictures = decoded_frames(file.path(), shown, size);
+  ASSERT_EQ(pictures.size(), moments.at.size()) << c.name;
+  // Graphics pixels are blocks of 5 x 6 at this size, the text screen's of 5 x 3.
+  for (std::size_t m = 0; m < pictures.size(); ++m) {
+    const Frame screen = render_frame(displays[m]);
+    const Size block = c.colour_error == 0 ? Size{1, 1} : Size{5, size.height / screen.height};
+    EXPECT_LE(largest_difference(pictures[m], size, screen, block), c.colour_error)
+        << c.name << ", " << moments.names[m];
   }
 }
+
+void PrintTo(const VideoCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The case's name with each run of characters a test's name cannot hold as one '_'.
+std::string test_name_of(const VideoCase& c) {
+  std::string name;
+  for (const char* ch = c.name; *ch; ++ch) {
+    if (std::isalnum(static_cast<unsigned char>(*ch)))
+      name += *ch;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeShow, EachVideo, ::testing::ValuesIn(whole_show_cases),
+                         [](const auto& test) { return test_name_of(test.param); });
 
 // An index at the end means a player must fetch the whole file before it can start.
 TEST(VideoRecording, an_mp4_file_has_its_index_at_the_front_and_a_stream_comes_in_fragments) {

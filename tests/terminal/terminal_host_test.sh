@@ -9,15 +9,15 @@ set -euo pipefail
 intro=$1
 case_name=$2
 work=$(mktemp -d)
-socket="intro-test-$$-$case_name"
+# The server's socket in a folder of this run's own, so that no other server can answer on it.
+socket=$work/tmux
 columns=100
 rows=40
 speed=4
 
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tm() { tmux -S "$socket" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # the server leaves its socket behind
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,16 +49,20 @@ out_of_show() { [ "$(pane '#{alternate_on}')" = 0 ]; }
 at_prompt() { [ "$(capture | grep . | tail -1)" = 'ready$' ]; }
 
 start_shell() {
+  # The program is found on PATH, so that the typed command line is as short wherever the build
+  # is: a line that nearly fills the pane is reflowed by a resize, and the prompt after the show
+  # lands on its end. Without history the shell writes no file into the work folder as it ends,
+  # which may be while the folder is removed.
   tm new-session -d -s show -x "$columns" -y "$rows" \
-    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color PS1='ready\$ ' bash --norc --noprofile"
+    "env -i PATH='$(dirname "$intro")':/usr/bin:/bin HOME='$work' TERM=tmux-256color PS1='ready\$ ' bash --norc --noprofile +o history"
   tm set-option -g window-size manual
-  wait_for 10 sh -c "tmux -L '$socket' capture-pane -p -t show | grep -q 'ready'" || fail "no shell prompt"
+  wait_for 10 sh -c "tmux -S '$socket' capture-pane -p -t show | grep -q 'ready'" || fail "no shell prompt"
   type_line "ulimit -c 0; stty -g > $work/stty-before"
   wait_for 10 file_written "$work/stty-before" || fail "the shell did not answer"
 }
 
 start_show() {
-  type_line "$intro --host terminal --speed $speed --clock-start 12:00:00 $*"
+  type_line "$(basename "$intro") --host terminal --speed $speed --clock-start 12:00:00 $*"
   wait_for 10 in_show || fail "the show did not enter the alternate screen"
 }
 
@@ -80,17 +84,22 @@ check_restored() {
 
 # Rows (0-based) of the pane holding anything but default blanks, from a capture with colours.
 drawn_rows() { capture -e | awk '/[^ ]/ { print NR - 1 }'; }
+picture_drawn() { [ -n "$(drawn_rows)" ]; }
+wait_for_picture() { wait_for 10 picture_drawn || fail "no picture drawn"; }
+status_line_says() { capture | tail -n 1 | grep -qF -- "$1"; }
+size_word_gone() { ! status_line_says 'Too small'; }
 
 case "$case_name" in
   countdown)
-    # The countdown runs from about 13 s to 73 s of show time: 3 to 18 s of wall time at speed 4.
+    # The countdown runs from about 13 s to 73 s of show time. The terminal is large enough for
+    # the status line to say nothing of its size: only the picture changes.
+    columns=120
     start_shell
-    start_show
-    sleep 6
+    start_show --start-at 20
+    wait_for_picture
     capture > "$work/first"
-    sleep 1.5
-    capture > "$work/second"
-    ! cmp -s "$work/first" "$work/second" || fail "the countdown did not change between two captures"
+    changed() { capture > "$work/second" && ! cmp -s "$work/first" "$work/second"; }
+    wait_for 5 changed || fail "the countdown did not change between two captures"
     # Only the countdown's rows change: pixel rows 96 to 103, in the middle of the picture.
     while read -r line; do
       [ "$line" -ge $((rows * 2 / 5)) ] && [ "$line" -le $((rows * 3 / 5)) ] ||
@@ -98,10 +107,13 @@ case "$case_name" in
     done < <(diff <(cat -n "$work/first") <(cat -n "$work/second") | awk '/^[<>]/ { print $2 - 1 }' | sort -u)
     ;;
   farewell)
-    # The 40 x 25 text screen stands centred: here from column 30, row 7 (0-based).
+    # The 40 x 25 text screen stands centred: here from column 40, row 7 (0-based). It follows
+    # the countdown's end at about 73 s, which leaves none of its picture behind; the terminal is
+    # large enough for the status line to say nothing of its size meanwhile.
+    columns=120
     start_shell
-    start_show
-    wait_for 40 sh -c "tmux -L '$socket' capture-pane -p -t show | grep -q 'Thanks for watching this intro'" ||
+    start_show --start-at 70
+    wait_for 20 sh -c "tmux -S '$socket' capture-pane -p -t show | grep -q 'Thanks for watching this intro'" ||
       fail "no farewell text"
     capture > "$work/farewell"
     want_column=$(((columns - 40) / 2))
@@ -116,7 +128,7 @@ case "$case_name" in
     ;;
   end)
     start_shell
-    start_show
+    start_show --start-at 70
     check_restored 0
     ;;
   small-terminal)
@@ -126,10 +138,9 @@ case "$case_name" in
     rows=25
     start_shell
     start_show
-    says_too_small() { capture | tail -n 1 | grep -qF 'Too small to read: use 120 x 40 or more, or sixels or kitty images'; }
-    wait_for 5 says_too_small || fail "no word on the terminal's size: $(capture | tail -n 1)"
-    wait_for 10 sh -c "! tmux -L '$socket' capture-pane -p -t show | tail -n 1 | grep -q 'Too small'" ||
-      fail "the word on the size stays"
+    wait_for 5 status_line_says 'Too small to read: use 120 x 40 or more, or sixels or kitty images' ||
+      fail "no word on the terminal's size: $(capture | tail -n 1)"
+    wait_for 10 size_word_gone || fail "the word on the size stays"
     ;;
   large-terminal)
     columns=130
@@ -146,21 +157,21 @@ case "$case_name" in
     # and the status line says where; seeking on to the end shows the farewell; q quits.
     start_shell
     start_show --start-at 3 --paused
-    status_says() { capture | tail -n 1 | grep -qF -- "$1"; }
-    wait_for 10 status_says '0:03.00 / 1:16.07  title  paused' || fail "no status line: $(capture | tail -n 1)"
+    wait_for 10 status_line_says '0:03.00 / 1:16.07  title  paused' || fail "no status line: $(capture | tail -n 1)"
     tm send-keys -t show Right
-    wait_for 5 status_says '0:08.00 / 1:16.07  credits  paused' || fail "Right: $(capture | tail -n 1)"
+    wait_for 5 status_line_says '0:08.00 / 1:16.07  credits  paused' || fail "Right: $(capture | tail -n 1)"
     for _ in $(seq 13); do tm send-keys -t show Right; done
-    wait_for 10 status_says '1:13.00 / 1:16.07  farewell  paused' || fail "to the farewell: $(capture | tail -n 1)"
+    wait_for 10 status_line_says '1:13.00 / 1:16.07  farewell  paused' || fail "to the farewell: $(capture | tail -n 1)"
     capture | grep -q 'Thanks for watching this intro' || fail "no farewell text at 73 s"
     tm send-keys -t show q
     check_restored 0
     ;;
   signal-*)
+    # Mid-countdown, while the show writes a frame at every change.
     signal=${case_name#signal-}
     start_shell
-    start_show
-    sleep 2
+    start_show --start-at 20
+    wait_for_picture
     if [ "$signal" = INT ]; then
       tm send-keys -t show C-c
     else
@@ -170,9 +181,11 @@ case "$case_name" in
     check_restored $((128 + $(kill -l "$signal")))
     ;;
   suspend)
+    # The show's clock stands while it is suspended: 12 s of show time (3 s of wall time) are
+    # left after fg.
     start_shell
-    start_show
-    sleep 2
+    start_show --start-at 64
+    wait_for_picture
     tm send-keys -t show C-z
     wait_for 10 at_prompt || fail "Ctrl+Z did not hand the terminal back"
     out_of_show || fail "Ctrl+Z did not leave the alternate screen"
@@ -182,14 +195,16 @@ case "$case_name" in
     cmp -s "$work/stty-before" "$work/stty-suspended" || fail "terminal modes changed while suspended"
     type_line "fg"
     wait_for 10 in_show || fail "fg did not enter the alternate screen again"
-    wait_for 5 sh -c "[ -n \"\$(tmux -L '$socket' capture-pane -p -e -t show | tr -d ' \n')\" ]" ||
+    wait_for 5 sh -c "[ -n \"\$(tmux -S '$socket' capture-pane -p -e -t show | tr -d ' \n')\" ]" ||
       fail "the picture was not drawn again after fg"
     check_restored 0
     ;;
   resize)
+    # In the countdown (up to about 73 s): the logo at x 100 to 227, y 40 to 55, the digits at y 96
+    # to 103.
     start_shell
-    start_show
-    sleep 5  # into the countdown: the logo at x 100 to 227, y 40 to 55, the digits at y 96 to 103
+    start_show --start-at 58
+    wait_for_picture
     columns=60
     rows=30
     tm resize-window -t show -x "$columns" -y "$rows"
