@@ -1,9 +1,11 @@
 #include "host/window/window_screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +110,16 @@ bool loses_picture(Uint8 window_event) {
   }
 }
 
+// A Wayland compositor that went away leaves SDL nothing but a quit to tell; the connection's
+// error says that it was no viewer's doing.
+bool compositor_gone(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND)
+    return false;
+  return wl_display_get_error(info.info.wl.display) != 0;
+}
+
 ScreenEvent event_of_kind(ScreenEvent::Kind kind) {
   ScreenEvent event;
   event.kind = kind;
@@ -181,8 +193,9 @@ WindowScreen::WindowScreen(const WindowSettings& settings, const StopSignals& si
 WindowScreen::~WindowScreen() {
   signal_wake_.reset();
   // SDL cannot take down a window that another client destroyed: it would wait for the window's
-  // unmapping, which has come and gone. The process's exit ends SDL and its connections instead.
-  if (gone_watch_.gone()) {
+  // unmapping, which has come and gone; nor one whose display has gone. The process's exit ends
+  // SDL and its connections instead.
+  if (gone_watch_.gone() || display_lost_) {
     (void)window_.release();
     video_.leave_to_exit();
   }
@@ -258,6 +271,10 @@ ScreenEvent WindowScreen::wait_until(std::optional<WallClock::time_point> wake) 
 std::optional<ScreenEvent> WindowScreen::event_of(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
+      if (compositor_gone(window_.get())) {
+        display_lost_ = true;
+        throw std::runtime_error("the Wayland compositor went away, and the window with it");
+      }
       return stop_event(exit_success);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return stop_event(exit_success);

@@ -81,6 +81,7 @@ class WindowScreen final : public LiveScreen {
   std::vector<std::string> overlay_lines_;
   Rect overlay_box_;           // where the overlay was last drawn
   bool picture_lost_ = false;  // the window's size moved away from the picture's: draw it again
+  bool display_lost_ = false;  // the desktop went away under the window
 };
 
 }  // namespace intro
