@@ -102,6 +102,20 @@ expect_failure /dev/full "disk is full" --record /dev/full "${clock[@]}"
 [ -c /dev/full ] || fail "/dev/full is no longer a device"
 expect_failure /dev/full "disk is full" --screenshot /dev/full --at 1
 
+# --- standard output is written as it stands: what it holds stays, the recording goes at its offset ---
+for name in - /dev/stdout /proc/self/fd/1; do
+  echo IMPORTANT >held.bin
+  "$intro" --record "$name" "${clock[@]}" >>held.bin || fail "--record $name appending"
+  { echo IMPORTANT; cat show.gif; } | cmp -s - held.bin || fail "--record $name >>held.bin lost what it held"
+  { echo header; "$intro" --record "$name" "${clock[@]}"; echo trailer; } >framed.bin
+  { echo header; cat show.gif; echo trailer; } | cmp -s - framed.bin ||
+    fail "--record $name between two writes to one file is not where they left off"
+done
+echo IMPORTANT >held.bin
+"$intro" --screenshot - --at 3 "${clock[@]}" >>held.bin || fail "--screenshot - appending"
+{ echo IMPORTANT; cat title.png; } | cmp -s - held.bin || fail "--screenshot - is not the picture after what was held"
+[ ! -e ./- ] || fail "a file named - was written instead of standard output"
+
 # --- failures leave nothing behind and damage nothing ---
 mkdir box && echo "old contents" >box/kept.gif
 expect_failure "$work/none/x.gif" "No such file or directory" --record "$work/none/x.gif"
