@@ -230,7 +230,8 @@ const std::vector<OptionEntry>& option_table() {
       {"screenshot",
        "FILE.png",
        Group::recording,
-       "write the screen at the show time --at gives as a PNG in FILE.png",
+       "write the screen at the show time --at gives as a PNG in FILE.png; - writes to "
+       "standard output",
        [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); },
        command_line,
        {{}, "png"}},

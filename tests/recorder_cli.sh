@@ -115,6 +115,14 @@ echo IMPORTANT >held.bin
 "$intro" --screenshot - --at 3 "${clock[@]}" >>held.bin || fail "--screenshot - appending"
 { echo IMPORTANT; cat title.png; } | cmp -s - held.bin || fail "--screenshot - is not the picture after what was held"
 [ ! -e ./- ] || fail "a file named - was written instead of standard output"
+# Neither is a screenful: standard output that is a terminal is refused, as compressors do.
+for args in "--record -" "--record - --format mp4 --to 1" "--screenshot - --at 3"; do
+  status=0
+  script -qec "'$intro' $args ${clock[*]}" /dev/null >tty.txt || status=$?
+  [ "$status" -eq 2 ] || fail "intro $args on a terminal exited $status, expected 2"
+  grep -q "standard output is a terminal" tty.txt || fail "intro $args on a terminal: $(head -c 300 tty.txt | cat -v)"
+  [ "$(wc -c <tty.txt)" -lt 1000 ] || fail "intro $args wrote $(wc -c <tty.txt) bytes to a terminal"
+done
 
 # --- failures leave nothing behind and damage nothing ---
 mkdir box && echo "old contents" >box/kept.gif
