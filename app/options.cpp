@@ -400,8 +400,10 @@ void check_time_line_options(const Options& o) {
   if (o.loop && !live && o.record_format != RecordFormat::gif) refuse("--loop");
   if (o.start_at_s && !live && !o.record_path) refuse("--start-at");
   if (o.to_s && !o.record_path) throw UsageError("--to ends a --record, which is missing");
-  if (o.to_s && *o.to_s <= o.start_at_s.value_or(0))
-    throw UsageError("--to must come after --start-at (and after 0)");
+  // Show time moves in cycles of the timer: a shorter stretch holds no moment of the show.
+  if (o.to_s && cycles_of_seconds(*o.to_s) <= cycles_of_seconds(o.start_at_s.value_or(0)))
+    throw UsageError("--to must come at least one timer cycle (1/" + std::to_string(timer_hz) +
+                     " s) after --start-at (and after 0)");
 }
 
 // A recording's format comes from --format or else from the file's extension, so that a name

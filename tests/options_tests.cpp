@@ -130,6 +130,13 @@ const OptionsCase options_cases[] = {
        o.start_at_s = 10;
        o.to_s = 20.5;
      }},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5.000001"},
+     [](Options& o) {
+       o.record_path = "x.gif";
+       o.record_format = RecordFormat::gif;
+       o.start_at_s = 5;
+       o.to_s = 5.000001;
+     }},
     {{"?t=3&paused"},
      [](Options& o) {
        o.start_at_s = 3;
@@ -224,7 +231,14 @@ const OptionsCase options_cases[] = {
     {{"--start-at", "-1"}, nullptr, "'-1' for --start-at"},
     {{"--start-at", "1e6"}, nullptr, "'1e6' for --start-at"},
     {{"--to", "5"}, nullptr, "--to ends a --record, which is missing"},
-    {{"--record", "x.gif", "--start-at", "5", "--to", "5"}, nullptr, "--to must come after"},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5"},
+     nullptr,
+     "--to must come at least one timer cycle"},
+    // A stretch shorter than one cycle of the timer holds no moment of the show.
+    {{"--record", "x.gif", "--to", "1e-9"}, nullptr, "--to must come at least one timer cycle"},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5.0000001"},
+     nullptr,
+     "--to must come at least one timer cycle"},
     {{"--record", "x.gif", "--paused"}, nullptr, "--paused and --record cannot be given"},
     {{"--headless", "--loop"}, nullptr, "--loop and --headless cannot be given"},
     {{"--screenshot", "x.png", "--at", "1", "--start-at", "1"},

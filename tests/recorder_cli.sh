@@ -179,7 +179,8 @@ grep -q NETSCAPE2.0 show.gif && fail "a GIF without --loop loops"
 # --- bad options: usage errors, exit 2 ---
 for args in "--at 3" "--screenshot x.png" "--record x.gif --scale 0" "--record x.gif --scale 2.5" \
             "--record x.gif --raw --scale 2" "--record x.gif --screenshot y.png --at 1" "--raw" "--at -1 --screenshot x.png" \
-            "--record x.avi" "--record x.gif --format avi" "--record x.mp4 --loop" "--record x.gif --fps 30"; do
+            "--record x.avi" "--record x.gif --format avi" "--record x.mp4 --loop" "--record x.gif --fps 30" \
+            "--record x.gif --to 1e-9" "--record x.mp4 --to 1e-9"; do
   status=0
   read -r -a words <<<"$args"
   "$intro" "${words[@]}" 2>err >/dev/null || status=$?
