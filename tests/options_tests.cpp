@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "app/page_usage.h"
+#include "app/program_version.h"
 #include "display/clock.h"
 
 namespace intro {
@@ -370,6 +371,18 @@ TEST(Options, the_pages_help_lists_only_the_options_of_its_address) {
                            "screenshot", "at", "to", "scale", "raw"})
     EXPECT_EQ(help.find(std::string("\n  ") + name), std::string::npos) << name;
   EXPECT_EQ(help.find("--"), std::string::npos) << "the command line's spelling";
+}
+
+// The address's help and version are the page's own: the help lists what it takes, the version is
+// the program's, and either stands instead of the show; the help wins, as on the command line.
+TEST(Options, the_pages_help_and_version_stand_instead_of_the_show) {
+  EXPECT_EQ(page_notice(parse_query("speed=2")), "");
+  EXPECT_EQ(page_notice(parse_query("help")), page_usage_text());
+  EXPECT_EQ(page_notice(parse_query("help&version")), page_usage_text());
+  const std::string version = page_notice(parse_query("version"));
+  EXPECT_EQ(version, program_version_text());
+  EXPECT_EQ(version.rfind("intro ", 0), 0u) << version;
+  EXPECT_NE(version.find("\nbuilt with "), std::string::npos) << version;
 }
 
 }  // namespace
