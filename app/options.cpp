@@ -59,9 +59,29 @@ std::string dashed(std::string_view name) {
   return text;
 }
 
+// Text as typed, for a message: a byte that would end the message early (a "%00" in the page's
+// address) or act on the terminal is written as \xHH.
+std::string shown(std::string_view text) {
+  constexpr char hex_digits[] = "0123456789abcdef";
+  constexpr unsigned char first_printable = 0x20;
+  constexpr unsigned char del = 0x7f;
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= first_printable && byte != del) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += hex_digits[byte >> 4];
+    out += hex_digits[byte & 0xf];
+  }
+  return out;
+}
+
 [[noreturn]] void bad_value(std::string_view option, std::string_view value,
                             std::string_view want) {
-  throw UsageError("invalid value '" + std::string(value) + "' for " + dashed(option) + ": " +
+  throw UsageError("invalid value '" + shown(value) + "' for " + dashed(option) + ": " +
                    std::string(want));
 }
 
@@ -305,7 +325,7 @@ std::optional<std::string_view> nearest_option(std::string_view name) {
 const OptionEntry& find_entry(std::string_view name) {
   for (const auto& entry : option_table())
     if (entry.name == name) return entry;
-  std::string message = "unknown option '" + dashed(name) + "'";
+  std::string message = "unknown option '" + shown(dashed(name)) + "'";
   if (const auto guess = nearest_option(name)) message += "; did you mean " + dashed(*guess) + "?";
   throw UsageError(message);
 }
@@ -323,7 +343,7 @@ std::string percent_decoded(std::string_view text) {
     const char* last = text.data() + std::min(text.size(), i + 3);
     const auto [end, error] = std::from_chars(first, last, byte, 16);
     if (last - first != 2 || error != std::errc() || end != last)
-      throw UsageError("bad escape in the address: '" + std::string(text) + "'");
+      throw UsageError("bad escape in the address: '" + shown(text) + "'");
     out += static_cast<char>(byte);
     i += 2;
   }
@@ -414,7 +434,7 @@ void settle_record_format(Options& o) {
   if (!o.record_path || o.record_format) return;
   o.record_format = record_format_of_path(*o.record_path);
   if (!o.record_format)
-    throw UsageError("cannot tell the format of '" + *o.record_path +
+    throw UsageError("cannot tell the format of '" + shown(*o.record_path) +
                      "' from its extension: name it .gif, .mp4, .webm or .mkv, or give --format " +
                      std::string(record_format_names));
 }
@@ -509,7 +529,7 @@ Options parse_options(const std::vector<std::string_view>& args) {
       continue;
     }
     if (options_ended || arg.substr(0, 2) != "--" || arg.size() == 2)
-      throw UsageError("unexpected argument '" + std::string(arg) + "'");
+      throw UsageError("unexpected argument '" + shown(arg) + "'");
     arg.remove_prefix(2);
     std::string_view value;
     bool has_value = false;

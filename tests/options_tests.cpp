@@ -283,6 +283,13 @@ const OptionsCase options_cases[] = {
     {{"speed=%zz"}, nullptr, "bad escape in the address: '%zz'", web_address},
     {{"speed=%-1"}, nullptr, "bad escape", web_address},
     {{"speed=%4"}, nullptr, "bad escape", web_address},
+    // Bytes that would cut a message short or act on the terminal are shown escaped, the rest whole.
+    {{"spe%00ed=1"}, nullptr, "unknown option '--spe\\x00ed'", web_address},
+    {{"speed=1%00"}, nullptr, "invalid value '1\\x00' for --speed", web_address},
+    {{"--\x1b[2Jspeed"}, nullptr, "unknown option '--\\x1b[2Jspeed'"},
+    {{"--speed", "\x7f"}, nullptr, "invalid value '\\x7f' for --speed"},
+    {{"now\n"}, nullptr, "unexpected argument 'now\\x0a'"},
+    {{"--record", "show\t.avi"}, nullptr, "cannot tell the format of 'show\\x09.avi'"},
 };
 
 TEST(Options, arguments_give_these_options_or_are_refused_naming_the_culprit) {
