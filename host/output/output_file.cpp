@@ -168,8 +168,8 @@ int own_descriptor(const std::string& path) {
   if (!same_file("/proc/self/fd", folder) && !same_file("/proc/thread-self/fd", folder)) return -1;
   const std::string name = name_in_directory(path);
   int fd = -1;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
-  return error == std::errc() && end == name.data() + name.size() ? fd : -1;
+  std::from_chars(name.data(), name.data() + name.size(), fd);
+  return fd >= 0 && std::to_string(fd) == name ? fd : -1;  // as /proc spells them: "01" is none
 }
 
 // The kernel's rule for a link in a sticky folder that anyone may write (/tmp): it is followed
