@@ -283,7 +283,7 @@ const OptionsCase options_cases[] = {
     {{"speed=%zz"}, nullptr, "bad escape in the address: '%zz'", web_address},
     {{"speed=%-1"}, nullptr, "bad escape", web_address},
     {{"speed=%4"}, nullptr, "bad escape", web_address},
-    // Bytes that would cut a message short or act on the terminal are shown escaped, the rest whole.
+    // A byte that would cut a message short or act on the terminal is shown escaped.
     {{"spe%00ed=1"}, nullptr, "unknown option '--spe\\x00ed'", web_address},
     {{"speed=1%00"}, nullptr, "invalid value '1\\x00' for --speed", web_address},
     {{"--\x1b[2Jspeed"}, nullptr, "unknown option '--\\x1b[2Jspeed'"},

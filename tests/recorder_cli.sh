@@ -115,6 +115,10 @@ echo IMPORTANT >held.bin
 "$intro" --screenshot - --at 3 "${clock[@]}" >>held.bin || fail "--screenshot - appending"
 { echo IMPORTANT; cat title.png; } | cmp -s - held.bin || fail "--screenshot - is not the picture after what was held"
 [ ! -e ./- ] || fail "a file named - was written instead of standard output"
+status=0
+"$intro" --record - "${clock[@]}" >/dev/full 2>err || status=$?
+[ "$status" -eq 1 ] && grep -q "^intro: cannot write to standard output: the disk is full" err ||
+  fail "--record - on a full device: exit $status, $(cat err)"
 # Neither is a screenful: standard output that is a terminal is refused, as compressors do.
 for args in "--record -" "--record - --format mp4 --to 1" "--screenshot - --at 3"; do
   status=0
