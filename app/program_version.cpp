@@ -15,6 +15,8 @@ std::string program_version_text() {
 #elif defined(__GNUC__)
   text += "g++ " __VERSION__;
 #endif
+  // Some compilers' version strings end in a space.
+  while (text.back() == ' ') text.pop_back();
   return text + "\n";
 }
 
