@@ -59,9 +59,29 @@ std::string dashed(std::string_view name) {
   return text;
 }
 
+// Text as typed, for a message: a byte that would end the message early (a "%00" in the page's
+// address) or act on the terminal is written as \xHH.
+std::string shown(std::string_view text) {
+  constexpr char hex_digits[] = "0123456789abcdef";
+  constexpr unsigned char first_printable = 0x20;
+  constexpr unsigned char del = 0x7f;
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= first_printable && byte != del) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += hex_digits[byte >> 4];
+    out += hex_digits[byte & 0xf];
+  }
+  return out;
+}
+
 [[noreturn]] void bad_value(std::string_view option, std::string_view value,
                             std::string_view want) {
-  throw UsageError("invalid value '" + std::string(value) + "' for " + dashed(option) + ": " +
+  throw UsageError("invalid value '" + shown(value) + "' for " + dashed(option) + ": " +
                    std::string(want));
 }
 
@@ -230,7 +250,8 @@ const std::vector<OptionEntry>& option_table() {
       {"screenshot",
        "FILE.png",
        Group::recording,
-       "write the screen at the show time --at gives as a PNG in FILE.png",
+       "write the screen at the show time --at gives as a PNG in FILE.png; - writes to "
+       "standard output",
        [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); },
        command_line,
        {{}, "png"}},
@@ -304,7 +325,7 @@ std::optional<std::string_view> nearest_option(std::string_view name) {
 const OptionEntry& find_entry(std::string_view name) {
   for (const auto& entry : option_table())
     if (entry.name == name) return entry;
-  std::string message = "unknown option '" + dashed(name) + "'";
+  std::string message = "unknown option '" + shown(dashed(name)) + "'";
   if (const auto guess = nearest_option(name)) message += "; did you mean " + dashed(*guess) + "?";
   throw UsageError(message);
 }
@@ -322,7 +343,7 @@ std::string percent_decoded(std::string_view text) {
     const char* last = text.data() + std::min(text.size(), i + 3);
     const auto [end, error] = std::from_chars(first, last, byte, 16);
     if (last - first != 2 || error != std::errc() || end != last)
-      throw UsageError("bad escape in the address: '" + std::string(text) + "'");
+      throw UsageError("bad escape in the address: '" + shown(text) + "'");
     out += static_cast<char>(byte);
     i += 2;
   }
@@ -399,8 +420,10 @@ void check_time_line_options(const Options& o) {
   if (o.loop && !live && o.record_format != RecordFormat::gif) refuse("--loop");
   if (o.start_at_s && !live && !o.record_path) refuse("--start-at");
   if (o.to_s && !o.record_path) throw UsageError("--to ends a --record, which is missing");
-  if (o.to_s && *o.to_s <= o.start_at_s.value_or(0))
-    throw UsageError("--to must come after --start-at (and after 0)");
+  // Show time moves in cycles of the timer: a shorter stretch holds no moment of the show.
+  if (o.to_s && cycles_of_seconds(*o.to_s) <= cycles_of_seconds(o.start_at_s.value_or(0)))
+    throw UsageError("--to must come at least one timer cycle (1/" + std::to_string(timer_hz) +
+                     " s) after --start-at (and after 0)");
 }
 
 // A recording's format comes from --format or else from the file's extension, so that a name
@@ -411,7 +434,7 @@ void settle_record_format(Options& o) {
   if (!o.record_path || o.record_format) return;
   o.record_format = record_format_of_path(*o.record_path);
   if (!o.record_format)
-    throw UsageError("cannot tell the format of '" + *o.record_path +
+    throw UsageError("cannot tell the format of '" + shown(*o.record_path) +
                      "' from its extension: name it .gif, .mp4, .webm or .mkv, or give --format " +
                      std::string(record_format_names));
 }
@@ -506,7 +529,7 @@ Options parse_options(const std::vector<std::string_view>& args) {
       continue;
     }
     if (options_ended || arg.substr(0, 2) != "--" || arg.size() == 2)
-      throw UsageError("unexpected argument '" + std::string(arg) + "'");
+      throw UsageError("unexpected argument '" + shown(arg) + "'");
     arg.remove_prefix(2);
     std::string_view value;
     bool has_value = false;

@@ -1,6 +1,7 @@
 #include "app/page_usage.h"
 
 #include "app/options.h"
+#include "app/program_version.h"
 
 namespace intro {
 
@@ -26,6 +27,12 @@ std::string page_usage_text() {
     append_help_line(text, written, option.help);
   }
   return text;
+}
+
+std::string page_notice(const Options& options) {
+  if (options.help) return page_usage_text();
+  if (options.version) return program_version_text();
+  return "";
 }
 
 }  // namespace intro

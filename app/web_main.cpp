@@ -28,8 +28,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
   } catch (const intro::UsageError& error) {
     return bad_address(error);
   }
-  if (options.help || options.version) {
-    intro::web::report_problem(intro::page_usage_text().c_str());
+  if (const std::string notice = intro::page_notice(options); !notice.empty()) {
+    intro::web::report_problem(notice.c_str());
     return intro::exit_usage;
   }
   intro::HostSettings settings;

@@ -1,7 +1,8 @@
 # One rule of the layering, checked as the build applies it: compiled with the include folders a
 # library's own files get, a header it may include is found and one it may not is not.
 #   cmake -DCOMPILER=c++ -DINCLUDES='dir|dir|...' -DALLOWED=display/frame.h -DREFUSED=app/options.h
-#         -P include_layering.cmake
+#         -DRULE=NAME -P include_layering.cmake
+# RULE names the rule's probes, so that rules checked at the same time never share one.
 string(REPLACE "|" ";" folders "${INCLUDES}")
 set(flags -std=c++20 -fsyntax-only)
 foreach(folder ${folders})
@@ -9,7 +10,7 @@ foreach(folder ${folders})
 endforeach()
 
 function(compile header result_var error_var)
-  string(MAKE_C_IDENTIFIER "${header}" stem)
+  string(MAKE_C_IDENTIFIER "${RULE}_${header}" stem)
   set(probe ${CMAKE_CURRENT_BINARY_DIR}/include_layering_${stem}.cpp)
   file(WRITE ${probe} "#include \"${header}\"\n")
   execute_process(COMMAND ${COMPILER} ${flags} ${probe} RESULT_VARIABLE result ERROR_VARIABLE error)

@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "app/page_usage.h"
+#include "app/program_version.h"
 #include "display/clock.h"
 
 namespace intro {
@@ -130,6 +131,13 @@ const OptionsCase options_cases[] = {
        o.start_at_s = 10;
        o.to_s = 20.5;
      }},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5.000001"},
+     [](Options& o) {
+       o.record_path = "x.gif";
+       o.record_format = RecordFormat::gif;
+       o.start_at_s = 5;
+       o.to_s = 5.000001;
+     }},
     {{"?t=3&paused"},
      [](Options& o) {
        o.start_at_s = 3;
@@ -224,7 +232,14 @@ const OptionsCase options_cases[] = {
     {{"--start-at", "-1"}, nullptr, "'-1' for --start-at"},
     {{"--start-at", "1e6"}, nullptr, "'1e6' for --start-at"},
     {{"--to", "5"}, nullptr, "--to ends a --record, which is missing"},
-    {{"--record", "x.gif", "--start-at", "5", "--to", "5"}, nullptr, "--to must come after"},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5"},
+     nullptr,
+     "--to must come at least one timer cycle"},
+    // A stretch shorter than one cycle of the timer holds no moment of the show.
+    {{"--record", "x.gif", "--to", "1e-9"}, nullptr, "--to must come at least one timer cycle"},
+    {{"--record", "x.gif", "--start-at", "5", "--to", "5.0000001"},
+     nullptr,
+     "--to must come at least one timer cycle"},
     {{"--record", "x.gif", "--paused"}, nullptr, "--paused and --record cannot be given"},
     {{"--headless", "--loop"}, nullptr, "--loop and --headless cannot be given"},
     {{"--screenshot", "x.png", "--at", "1", "--start-at", "1"},
@@ -268,6 +283,13 @@ const OptionsCase options_cases[] = {
     {{"speed=%zz"}, nullptr, "bad escape in the address: '%zz'", web_address},
     {{"speed=%-1"}, nullptr, "bad escape", web_address},
     {{"speed=%4"}, nullptr, "bad escape", web_address},
+    // A byte that would cut a message short or act on the terminal is shown escaped.
+    {{"spe%00ed=1"}, nullptr, "unknown option '--spe\\x00ed'", web_address},
+    {{"speed=1%00"}, nullptr, "invalid value '1\\x00' for --speed", web_address},
+    {{"--\x1b[2Jspeed"}, nullptr, "unknown option '--\\x1b[2Jspeed'"},
+    {{"--speed", "\x7f"}, nullptr, "invalid value '\\x7f' for --speed"},
+    {{"now\n"}, nullptr, "unexpected argument 'now\\x0a'"},
+    {{"--record", "show\t.avi"}, nullptr, "cannot tell the format of 'show\\x09.avi'"},
 };
 
 TEST(Options, arguments_give_these_options_or_are_refused_naming_the_culprit) {
@@ -356,6 +378,18 @@ TEST(Options, the_pages_help_lists_only_the_options_of_its_address) {
                            "screenshot", "at", "to", "scale", "raw"})
     EXPECT_EQ(help.find(std::string("\n  ") + name), std::string::npos) << name;
   EXPECT_EQ(help.find("--"), std::string::npos) << "the command line's spelling";
+}
+
+// The address's help and version are the page's own: the help lists what it takes, the version is
+// the program's, and either stands instead of the show; the help wins, as on the command line.
+TEST(Options, the_pages_help_and_version_stand_instead_of_the_show) {
+  EXPECT_EQ(page_notice(parse_query("speed=2")), "");
+  EXPECT_EQ(page_notice(parse_query("help")), page_usage_text());
+  EXPECT_EQ(page_notice(parse_query("help&version")), page_usage_text());
+  const std::string version = page_notice(parse_query("version"));
+  EXPECT_EQ(version, program_version_text());
+  EXPECT_EQ(version.rfind("intro ", 0), 0u) << version;
+  EXPECT_NE(version.find("\nbuilt with "), std::string::npos) << version;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -115,6 +117,58 @@ TEST(OutputFile, a_new_file_replaces_nothing_that_holds_a_name) {
   rmdir((folder / "shot-3.png").c_str());
 
   EXPECT_THROW(OutputFile::write_new(folder / "missing", numbered, bytes_of("x")), OutputError);
+}
+
+// A descriptor the program has open, named as standard output ("-") or through /proc, is written
+// as it stands: at its offset, or at the end when it appends, keeping what the file held before.
+TEST(OutputFile, a_descriptor_the_program_has_open_is_written_where_it_stands) {
+  struct Case {
+    const char* name;  // the path to write, with N for the descriptor; "-" for standard output
+    bool appending;    // the descriptor appends; else it stands 3 bytes into the file
+    const char* want;
+  };
+  const Case cases[] = {
+      {"-", true, "0123456789new"},
+      {"-", false, "012new6789"},
+      {"/dev/stdout", true, "0123456789new"},
+      {"/proc/self/fd/N", true, "0123456789new"},
+      {"/proc/self/fd/N", false, "012new6789"},
+      {"/dev/fd/N", false, "012new6789"},
+      {"/proc/PID/fd/N", true, "0123456789new"},
+  };
+  const Folder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.appending ? ", appending" : ", at an offset"));
+    put(folder / "out", "0123456789");
+    const int fd = open((folder / "out").c_str(), c.appending ? O_WRONLY | O_APPEND : O_WRONLY);
+    ASSERT_GE(fd, 0);
+    if (!c.appending) lseek(fd, 3, SEEK_SET);
+    std::string name = c.name;
+    const bool to_standard_output = name == "-" || name == "/dev/stdout";
+    if (const auto at = name.find("PID"); at != std::string::npos)
+      name.replace(at, 3, std::to_string(getpid()));
+    if (const auto at = name.find('N'); at != std::string::npos)
+      name.replace(at, 1, std::to_string(fd));
+    // Standard output is the file while it is written, and the test's own output again after.
+    std::fflush(stdout);
+    const int saved_stdout = to_standard_output ? dup(STDOUT_FILENO) : -1;
+    if (to_standard_output) dup2(fd, STDOUT_FILENO);
+    bool thrown = false;
+    try {
+      OutputFile(name).write_and_close(bytes_of("new"));
+    } catch (const OutputError&) {
+      thrown = true;
+    }
+    if (to_standard_output) {
+      dup2(saved_stdout, STDOUT_FILENO);
+      close(saved_stdout);
+    }
+    EXPECT_FALSE(thrown);
+    EXPECT_EQ(contents(folder / "out"), c.want);
+    EXPECT_EQ(fcntl(fd, F_GETFD), 0) << "the descriptor is still open";
+    close(fd);
+  }
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"out"}) << "nothing made beside it";
 }
 
 // Writers that race for the same names each take one of their own, whole, and leave nothing else.

@@ -102,6 +102,32 @@ expect_failure /dev/full "disk is full" --record /dev/full "${clock[@]}"
 [ -c /dev/full ] || fail "/dev/full is no longer a device"
 expect_failure /dev/full "disk is full" --screenshot /dev/full --at 1
 
+# --- standard output is written as it stands: what it holds stays, the recording goes at its offset ---
+for name in - /dev/stdout /proc/self/fd/1; do
+  echo IMPORTANT >held.bin
+  "$intro" --record "$name" "${clock[@]}" >>held.bin || fail "--record $name appending"
+  { echo IMPORTANT; cat show.gif; } | cmp -s - held.bin || fail "--record $name >>held.bin lost what it held"
+  { echo header; "$intro" --record "$name" "${clock[@]}"; echo trailer; } >framed.bin
+  { echo header; cat show.gif; echo trailer; } | cmp -s - framed.bin ||
+    fail "--record $name between two writes to one file is not where they left off"
+done
+echo IMPORTANT >held.bin
+"$intro" --screenshot - --at 3 "${clock[@]}" >>held.bin || fail "--screenshot - appending"
+{ echo IMPORTANT; cat title.png; } | cmp -s - held.bin || fail "--screenshot - is not the picture after what was held"
+[ ! -e ./- ] || fail "a file named - was written instead of standard output"
+status=0
+"$intro" --record - "${clock[@]}" >/dev/full 2>err || status=$?
+[ "$status" -eq 1 ] && grep -q "^intro: cannot write to standard output: the disk is full" err ||
+  fail "--record - on a full device: exit $status, $(cat err)"
+# Neither is a screenful: standard output that is a terminal is refused, as compressors do.
+for args in "--record -" "--record - --format mp4 --to 1" "--screenshot - --at 3"; do
+  status=0
+  script -qec "'$intro' $args ${clock[*]}" /dev/null >tty.txt || status=$?
+  [ "$status" -eq 2 ] || fail "intro $args on a terminal exited $status, expected 2"
+  grep -q "standard output is a terminal" tty.txt || fail "intro $args on a terminal: $(head -c 300 tty.txt | cat -v)"
+  [ "$(wc -c <tty.txt)" -lt 1000 ] || fail "intro $args wrote $(wc -c <tty.txt) bytes to a terminal"
+done
+
 # --- failures leave nothing behind and damage nothing ---
 mkdir box && echo "old contents" >box/kept.gif
 expect_failure "$work/none/x.gif" "No such file or directory" --record "$work/none/x.gif"
@@ -157,7 +183,8 @@ grep -q NETSCAPE2.0 show.gif && fail "a GIF without --loop loops"
 # --- bad options: usage errors, exit 2 ---
 for args in "--at 3" "--screenshot x.png" "--record x.gif --scale 0" "--record x.gif --scale 2.5" \
             "--record x.gif --raw --scale 2" "--record x.gif --screenshot y.png --at 1" "--raw" "--at -1 --screenshot x.png" \
-            "--record x.avi" "--record x.gif --format avi" "--record x.mp4 --loop" "--record x.gif --fps 30"; do
+            "--record x.avi" "--record x.gif --format avi" "--record x.mp4 --loop" "--record x.gif --fps 30" \
+            "--record x.gif --to 1e-9" "--record x.mp4 --to 1e-9"; do
   status=0
   read -r -a words <<<"$args"
   "$intro" "${words[@]}" 2>err >/dev/null || status=$?

@@ -25,6 +25,11 @@ while IFS='|' read -r case reason; do
     none) ;;
     text) mkdir -p "$(dirname "$place")" && echo "not a library" >"$place" ;;
     other) mkdir -p "$(dirname "$place")" && cp "$other_library" "$place" ;;
+    # Cut short, as by a full disk or a copy broken off: mapped, its missing pages would be a
+    # bus error.
+    first-page) mkdir -p "$(dirname "$place")" && cp "$plugin" "$place" && truncate -s 4096 "$place" ;;
+    half) mkdir -p "$(dirname "$place")" && cp "$plugin" "$place" && truncate -s $(($(stat -c %s "$plugin") / 2)) "$place" ;;
+    all-but-one-byte) mkdir -p "$(dirname "$place")" && cp "$plugin" "$place" && truncate -s -1 "$place" ;;
   esac
   mkdir box
   echo "the old file" >box/kept.mp4
@@ -47,6 +52,9 @@ done <<'CASES'
 none|No such file or directory
 text|file too short
 other|has no entry intro_video_interface
+first-page|is cut short
+half|is cut short
+all-but-one-byte|is cut short
 CASES
 
 # The plugin moved along with the program, at the same relative place, is found there.

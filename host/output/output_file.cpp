@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,24 @@ bool on_proc(const std::string& folder) {
   return statfs(folder.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
+bool same_file(const char* a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a, &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// The program's own descriptor that a path in /proc names (/proc/self/fd/1, /dev/fd/1, the
+// program's /proc/PID/fd/1), or -1 when it names none of them.
+int own_descriptor(const std::string& path) {
+  const std::string folder = directory_of(path);
+  if (!same_file("/proc/self/fd", folder) && !same_file("/proc/thread-self/fd", folder)) return -1;
+  const std::string name = name_in_directory(path);
+  int fd = -1;
+  std::from_chars(name.data(), name.data() + name.size(), fd);
+  return fd >= 0 && std::to_string(fd) == name ? fd : -1;  // as /proc spells them: "01" is none
+}
+
 // The kernel's rule for a link in a sticky folder that anyone may write (/tmp): it is followed
 // only when the follower or the folder's owner owns it, so that nobody can lay a link there for
 // another user to write through.
@@ -274,7 +293,7 @@ class OutputFile::Open {
 
  private:
   enum class Way {
-    direct,    // written as it is: a device, a pipe, a file the caller has open
+    direct,    // written as it is: a device, a pipe, a descriptor the program has open
     in_place,  // rewritten, for the sake of its other hard links
     beside,    // made beside it and renamed over it
   };
@@ -283,10 +302,13 @@ class OutputFile::Open {
   static constexpr int most_new_names = 10000;
 
   [[noreturn]] void fail(const char* what, int error) const {
-    throw OutputError(std::string(what) + " " + path_ + ": " + reason(error));
+    const std::string named =
+        path_ == OutputFile::standard_output ? std::string("to standard output") : path_;
+    throw OutputError(std::string(what) + " " + named + ": " + reason(error));
   }
   void open_target();
   void open_directly();
+  void open_descriptor(int fd);
   void open_in_place(const std::string& target);
   void prepare_beside(const std::string& target, const struct stat* replaced);
   void keep_owner_and_mode() const;
@@ -317,9 +339,13 @@ class OutputFile::Open {
 
 void OutputFile::Open::open_target() {
   if (path_.empty()) fail("cannot write", ENOENT);
+  if (path_ == OutputFile::standard_output) return open_descriptor(STDOUT_FILENO);
   const Walk walk = walk_links(path_);
   if (walk.error != 0) fail("cannot write", walk.error);
-  if (walk.through_proc) return open_directly();
+  if (walk.through_proc) {
+    const int own = own_descriptor(walk.last);
+    return own >= 0 ? open_descriptor(own) : open_directly();
+  }
   const Descriptor found(::open(path_.c_str(), O_PATH | O_CLOEXEC));
   if (!found) {
     if (errno != ENOENT) fail("cannot write", errno);
@@ -337,6 +363,17 @@ void OutputFile::Open::open_target() {
 
 void OutputFile::Open::open_directly() {
   file_ = Descriptor(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+  if (!file_) fail("cannot write", errno);
+  way_ = Way::direct;
+}
+
+// A copy of the descriptor shares its offset and its appending: opening its file again would
+// start at the beginning, and cut the file short there.
+void OutputFile::Open::open_descriptor(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) fail("cannot write", errno);
+  if ((flags & O_ACCMODE) == O_RDONLY) fail("cannot write", EBADF);
+  file_ = Descriptor(fcntl(fd, F_DUPFD_CLOEXEC, 0));
   if (!file_) fail("cannot write", errno);
   way_ = Way::direct;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace intro {
 
@@ -22,10 +23,15 @@ class OutputError : public std::runtime_error {
 // A new file gets mode 0644 less the umask. A file with other hard links is rewritten in place
 // once the data is ready, so that every name shows it. Symbolic links are followed as the kernel
 // follows them (a loop fails; in a sticky folder anyone may write, only the writer's links and
-// the folder owner's). Anything else (a device, a pipe, /dev/stdout) is written directly and
-// never replaced.
+// the folder owner's). Anything else (a device, a pipe) is written directly and never replaced.
+// Standard output ("-") and the program's other open descriptors (/dev/stdout, /proc/self/fd/N)
+// are written as they stand: at their offset, or at the end where they append, so that what the
+// file held before stays.
 class OutputFile {
  public:
+  // The path that names standard output.
+  static constexpr std::string_view standard_output = "-";
+
   // Opens at once, so that a bad path fails before any work is done. Throws OutputError.
   explicit OutputFile(std::string path);
   ~OutputFile();

@@ -23,8 +23,6 @@ namespace intro {
 
 namespace {
 
-constexpr const char* standard_output_name = "-";
-
 Size picture_size_of(const OutputSettings& output) {
   return output.scale == 0 ? raw_picture_size() : scaled_picture_size(output.scale);
 }
@@ -74,8 +72,8 @@ int run_recording(const HostSettings& settings) {
   const auto started = std::chrono::steady_clock::now();
   const bool progress = ProgressBar::wanted();
   const OutputSettings& output = settings.output;
-  const bool to_standard_output = output.path == standard_output_name;
-  OutputFile file(to_standard_output ? "/dev/stdout" : output.path);
+  const bool to_standard_output = output.path == OutputFile::standard_output;
+  OutputFile file(output.path);
   const Clip clip{output.from, output.to};
   std::vector<std::uint8_t> bytes;
   if (output.format == RecordFormat::gif) {
