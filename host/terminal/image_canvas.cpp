@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "display/frame_change.h"
+#include "host/output/png_writer.h"
 #include "host/terminal/cell_grid.h"
+#include "host/terminal/iterm_image.h"
 #include "host/terminal/kitty_image.h"
 #include "host/terminal/pixel_blocks.h"
 #include "host/terminal/sixel_image.h"
@@ -53,15 +55,18 @@ std::string ImageCanvas::update(const Frame& frame) {
 }
 
 std::string ImageCanvas::whole(const Frame& frame) {
-  scale_blocks(frame, image_px_, Rect::of(image_px_), pixels_);
   std::string out;
   append_cursor_move(out, place_.x, place_.y);
+  if (method_ == DrawMethod::iterm)
+    return out + iterm_image(png_of({frame.width, frame.height}, frame.indices), place_.size());
+  scale_blocks(frame, image_px_, Rect::of(image_px_), pixels_);
   if (method_ == DrawMethod::kitty)
     return out + kitty_image(kitty_image_id, pixels_, image_px_, place_.size());
   return out + sixel_image(pixels_, image_px_);
 }
 
 std::string ImageCanvas::patch(const Frame& frame, Rect changed) {
+  if (method_ == DrawMethod::iterm) return whole(frame);
   Rect area = blocks_of(frame, image_px_, changed);
   if (method_ == DrawMethod::kitty) {
     scale_blocks(frame, image_px_, area, pixels_);
