@@ -1,7 +1,10 @@
 // The terminal host on a pseudo-terminal that the test plays: a terminal that takes nothing while
-// the show is ended by a signal, a terminal that goes away, and one that can show no picture.
+// the show is ended by a signal, a terminal that goes away, one that can show no picture, and keys
+// that come in pieces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -61,6 +65,41 @@ bool read_terminal(int terminal, Clock::duration limit, std::string& shown,
       return true;  // EIO: nothing holds the child's end open any more
   }
   return false;
+}
+
+// Reads what the terminal receives until it has shown `text`; false when the child closes its end
+// or `limit` passes first.
+bool read_until_shown(int terminal, std::string& shown, std::string_view text,
+                      Clock::duration limit = 10s) {
+  const auto deadline = Clock::now() + limit;
+  while (shown.find(text) == std::string::npos) {
+    if (Clock::now() >= deadline || read_terminal(terminal, 20ms, shown))
+      return shown.find(text) != std::string::npos;
+  }
+  return true;
+}
+
+// What the test typed on the terminal that the child has not read yet.
+int unread_input(int terminal) {
+  const int child_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  int count = 0;
+  ioctl(child_end, FIONREAD, &count);
+  close(child_end);
+  return count;
+}
+
+// All the bytes process `pid` has read so far, from anywhere.
+long long bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long count = -1;
+  while (io >> name >> count)
+    if (name == "rchar:") return count;
+  return -1;
+}
+
+void type(int terminal, std::string_view keys) {
+  ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
 std::chrono::milliseconds time_left_until(Clock::time_point deadline) {
@@ -209,6 +248,31 @@ TEST_F(TerminalOnPty, a_dumb_terminal_gets_a_message_and_nothing_else) {
     EXPECT_NE(said.find("TERM=dumb"), std::string::npos) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
   }
+}
+
+// Over a slow link an arrow key's bytes come apart: ESC, then "[C" once the show has read the ESC.
+// The show waits for the rest and seeks, and nothing is left for the shell; an ESC that nothing
+// follows still ends the show.
+TEST_F(TerminalOnPty, an_arrow_key_in_pieces_seeks_and_a_lone_escape_ends_the_show) {
+  const auto show = start_show("xterm-256color", {"--host", "terminal", "--start-at", "10",
+                                                  "--paused", "--terminal-draw", "symbols-16"});
+  const int terminal = show->terminal();
+  std::string shown;
+  // The show's modes are set (its keys are read as they come) once it stands paused.
+  ASSERT_TRUE(read_until_shown(terminal, shown, "0:10.00 / ")) << "the show did not stand paused";
+  // Standing paused, the show reads nothing but keys.
+  const long long read_before = bytes_read_by(show->pid());
+  type(terminal, "\x1b");
+  const auto deadline = Clock::now() + 10s;
+  while (bytes_read_by(show->pid()) == read_before && Clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  type(terminal, "[C");
+  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
+      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  type(terminal, "\x1b");
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0));
+  EXPECT_EQ(unread_input(terminal), 0) << "keys left for the shell";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "host/player/live_screen.h"
 #include "host/terminal/cell_grid.h"
+#include "host/terminal/key_reader.h"
 #include "host/terminal/picture_canvas.h"
 #include "host/terminal/terminal_abilities.h"
 #include "host/terminal/terminal_session.h"
@@ -40,6 +41,7 @@ class TerminalScreen final : public LiveScreen {
   TerminalSession& session_;
   TerminalChoice choice_;
   std::deque<ScreenEvent> pending_;  // told, not yet handed to the player
+  KeyReader keys_;
 
   // The status line wanted on the bottom row, and what the row shows now.
   std::string status_line_;
