@@ -44,7 +44,7 @@ std::optional<LiveScreen::WallClock::time_point> sooner(
 }  // namespace
 
 TerminalScreen::TerminalScreen(TerminalSession& session, TerminalChoice choice)
-    : session_(session), choice_(choice), grid_(session.grid()) {}
+    : session_(session), choice_(choice), grid_(drawn_part(session.grid())) {}
 
 LiveScreen::WallClock::duration TerminalScreen::present_interval() const {
   return std::chrono::duration_cast<WallClock::duration>(
@@ -102,7 +102,7 @@ ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake
 std::optional<ScreenEvent> TerminalScreen::what_happened() {
   ScreenEvent event;
   if (session_.take_resize()) {
-    grid_ = session_.grid();
+    grid_ = drawn_part(session_.grid());
     canvas_.reset();
     screen_lost_ = true;
     event.kind = ScreenEvent::Kind::redraw;
