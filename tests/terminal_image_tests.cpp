@@ -270,6 +270,53 @@ TEST(ImageCanvas, a_countdown_refresh_sends_a_small_part_of_the_picture) {
   }
 }
 
+// A picture larger than the largest displays show is made smaller at its shape: a kitty image is
+// still shown over the whole place, a sixel image stands centred in it, and after every update the
+// terminal shows what one whole image of that size shows, and nothing beside it.
+TEST(ImageCanvas, a_picture_beyond_the_largest_displays_is_made_smaller_at_its_shape) {
+  // The title, the countdown (a whole change), its next screen (a small one), the title again.
+  const std::vector<Frame> screens = show_screens();
+  const std::vector<Frame> frames = {screens[1], screens[3], screens[4], screens[1]};
+  const Rect place{2, 1, 40, 15};
+  const Size cell_px{160, 320};                      // 6400 x 4800 pixels in all
+  const Size image = ImageCanvas::largest_image_px;  // 5760 x 4320: the same shape
+  const Point sixels_at{(place.x + 2) * cell_px.width, place.y * cell_px.height};  // 36 x 14 cells
+  ImageCanvas kitty_canvas(DrawMethod::kitty, place, cell_px);
+  ImageCanvas sixel_canvas(DrawMethod::sixels, place, cell_px);
+  KittyTerminal kitty;
+  PixelScreen screen({place.right(), place.bottom()}, cell_px);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE("screen " + std::to_string(i));
+    std::vector<std::uint8_t> want;
+    scale_blocks(frames[i], image, Rect::of(image), want);
+    kitty.read(kitty_canvas.update(frames[i]));
+    ASSERT_TRUE(kitty.image);
+    EXPECT_EQ(kitty.image->size, image);
+    EXPECT_EQ(kitty.image->cells, place.size());
+    EXPECT_EQ(kitty.image->placed_at, (Point{place.x, place.y}));
+    int kitty_wrong = 0;
+    for (std::size_t p = 0; p < want.size(); ++p)
+      kitty_wrong += !(kitty.image->pixels.at(p) == palette_rgb(want[p]));
+    EXPECT_EQ(kitty_wrong, 0);
+    testing::read_sixel_stream(sixel_canvas.update(frames[i]), screen);
+    int sixels_wrong = 0, beside = 0;
+    for (int y = 0; y < screen.size.height; ++y)
+      for (int x = 0; x < screen.size.width; ++x) {
+        const Point in_image{x - sixels_at.x, y - sixels_at.y};
+        if (!Rect::of(image).contains(in_image)) {
+          beside += !(screen.at(x, y) == PixelScreen::unset);
+          continue;
+        }
+        const std::uint8_t index =
+            want[static_cast<std::size_t>(in_image.y) * static_cast<std::size_t>(image.width) +
+                 static_cast<std::size_t>(in_image.x)];
+        sixels_wrong += !near(screen.at(x, y), palette_rgb(index), percent_step_error);
+      }
+    EXPECT_EQ(sixels_wrong, 0);
+    EXPECT_EQ(beside, 0);
+  }
+}
+
 // An iTerm2 inline image as the terminal reads it: its arguments and the pixels of its file.
 struct ItermImage {
   std::map<std::string, std::string> arguments;

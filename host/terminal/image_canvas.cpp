@@ -25,6 +25,27 @@ int round_up(int value, int step) {
   return (value + step - 1) / step * step;
 }
 
+// The image over `place`, each cell `cell_px`, made smaller at the same shape where it would be
+// larger than the largest.
+Size image_size(Rect place, Size cell_px) {
+  const double width = static_cast<double>(place.width) * cell_px.width;
+  const double height = static_cast<double>(place.height) * cell_px.height;
+  const Size largest = ImageCanvas::largest_image_px;
+  const double scale = std::min({1.0, largest.width / width, largest.height / height});
+  return {std::max(1, static_cast<int>(width * scale)),
+          std::max(1, static_cast<int>(height * scale))};
+}
+
+// A sixel image smaller than its place stands in the middle of the place's cells.
+Rect sixel_place(Rect place, Size image_px, Size cell_px) {
+  const int columns =
+      std::min(place.width, round_up(image_px.width, cell_px.width) / cell_px.width);
+  const int rows =
+      std::min(place.height, round_up(image_px.height, cell_px.height) / cell_px.height);
+  return {place.x + (place.width - columns) / 2, place.y + (place.height - rows) / 2, columns,
+          rows};
+}
+
 }  // namespace
 
 Rect cells_around(Rect pixels, Size cell_px, Size image_px) {
@@ -39,8 +60,10 @@ ImageCanvas::ImageCanvas(DrawMethod method, Rect place, Size cell_px, bool cells
     : method_(method),
       place_(place),
       cell_px_(cell_px),
-      image_px_{place.width * cell_px.width, place.height * cell_px.height},
-      cells_told_(cells_told) {}
+      image_px_(image_size(place, cell_px)),
+      cells_told_(cells_told) {
+  if (method == DrawMethod::sixels) place_ = sixel_place(place, image_px_, cell_px);
+}
 
 std::string ImageCanvas::update(const Frame& frame) {
   const bool same_size = frame.width == sent_.width && frame.height == sent_.height;
