@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -42,6 +44,18 @@ constexpr std::string_view frame_begin = "\x1b[?2026h";
 constexpr std::string_view frame_end = "\x1b[0m\x1b[?2026l";
 constexpr char stop_output_key = '\x13';  // Ctrl+S
 constexpr auto ending_limit = 1s;
+// Paused at 10 s, the show stands still with the position line on its bottom row.
+const std::vector<std::string> standing_paused = {"--host", "terminal", "--start-at", "10",
+                                                  "--paused"};
+constexpr std::string_view standing_position = "0:10.00 / ";
+
+// AddressSanitizer's shadow memory leaves no room for a limit on the memory a process maps, and
+// it reports the faults it watches for itself, exiting with 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
 
 int unread_bytes(int terminal) {
   int count = 0;
@@ -98,6 +112,15 @@ long long bytes_read_by(pid_t pid) {
   return -1;
 }
 
+// The modes of the terminal, as its programs see them.
+termios modes_of(int terminal) {
+  const int child_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  termios modes{};
+  tcgetattr(child_end, &modes);
+  close(child_end);
+  return modes;
+}
+
 void type(int terminal, std::string_view keys) {
   ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
@@ -118,16 +141,17 @@ bool wait_until_full(int terminal) {
 
 class TerminalOnPty : public ::testing::Test {
  protected:
+  // `setup` may give the terminal's size in cells (else `large_terminal`) and pixels, and a limit.
   std::unique_ptr<ChildProcess> start_show(const std::string& term,
                                            const std::vector<std::string>& options = {"--host",
-                                                                                      "terminal"}) {
+                                                                                      "terminal"},
+                                           ChildSetup setup = {}) {
     std::vector<std::string> argv{INTRO_PROGRAM, "--speed", "4", "--clock-start", "12:00:00"};
     argv.insert(argv.end(), options.begin(), options.end());
-    ChildSetup setup;
     setup.set_env = {{"TERM", term}};
     setup.unset_env = {"COLORTERM", "DISPLAY", "WAYLAND_DISPLAY"};
     setup.stderr_path = stderr_path_;
-    setup.terminal_size = large_terminal;
+    if (!setup.terminal_size) setup.terminal_size = large_terminal;
     return std::make_unique<ChildProcess>(argv, setup);
   }
 
@@ -254,12 +278,14 @@ TEST_F(TerminalOnPty, a_dumb_terminal_gets_a_message_and_nothing_else) {
 // The show waits for the rest and seeks, and nothing is left for the shell; an ESC that nothing
 // follows still ends the show.
 TEST_F(TerminalOnPty, an_arrow_key_in_pieces_seeks_and_a_lone_escape_ends_the_show) {
-  const auto show = start_show("xterm-256color", {"--host", "terminal", "--start-at", "10",
-                                                  "--paused", "--terminal-draw", "symbols-16"});
+  std::vector<std::string> options = standing_paused;
+  options.insert(options.end(), {"--terminal-draw", "symbols-16"});
+  const auto show = start_show("xterm-256color", options);
   const int terminal = show->terminal();
   std::string shown;
   // The show's modes are set (its keys are read as they come) once it stands paused.
-  ASSERT_TRUE(read_until_shown(terminal, shown, "0:10.00 / ")) << "the show did not stand paused";
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position))
+      << "the show did not stand paused";
   // Standing paused, the show reads nothing but keys.
   const long long read_before = bytes_read_by(show->pid());
   type(terminal, "\x1b");
@@ -274,6 +300,132 @@ TEST_F(TerminalOnPty, an_arrow_key_in_pieces_seeks_and_a_lone_escape_ends_the_sh
   EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0));
   EXPECT_EQ(unread_input(terminal), 0) << "keys left for the shell";
 }
+
+// Terminals that tell absurd sizes, as the largest a terminal can tell (65535) gives them: in
+// pixels, so that an image at the terminal's pixels would take gigabytes, and in cells, so that the
+// cells alone would; at the start and by a resize. The show draws within a sensible part, stands
+// paused at its moment and ends at `q`, the terminal put back; the memory it may map is limited to
+// 4 GiB.
+struct AbsurdSize {
+  const char* method;
+  std::pair<int, int> cells;
+  std::pair<int, int> pixels;
+  bool by_resize;
+};
+
+std::string name_of(const AbsurdSize& c) {
+  std::string method = c.method;
+  std::replace(method.begin(), method.end(), '-', '_');
+  return method + "_" + std::to_string(c.cells.first) + "x" + std::to_string(c.cells.second) +
+         "_cells_" + std::to_string(c.pixels.first) + "x" + std::to_string(c.pixels.second) +
+         "_pixels" + (c.by_resize ? "_by_resize" : "");
+}
+void PrintTo(const AbsurdSize& c, std::ostream* out) {
+  *out << name_of(c);
+}
+std::string absurd_case_name(const ::testing::TestParamInfo<AbsurdSize>& info) {
+  return name_of(info.param);
+}
+std::string fault_case_name(const ::testing::TestParamInfo<int>& info) {
+  return std::string("SIG") + sigabbrev_np(info.param);
+}
+
+class AbsurdTerminalSize : public TerminalOnPty,
+                           public ::testing::WithParamInterface<AbsurdSize> {};
+
+// No picture needs more pixels than an 8K display has.
+constexpr int largest_sensible_width_px = 7680;
+constexpr int largest_sensible_height_px = 4320;
+
+// The sizes of the images the show announced: sixels' raster attributes ("1;1;W;H) and kitty's
+// image sizes (s=W,v=H).
+std::vector<std::pair<long, long>> image_sizes(const std::string& shown) {
+  std::vector<std::pair<long, long>> sizes;
+  for (std::size_t at = shown.find("q\"1;1;"); at != std::string::npos;
+       at = shown.find("q\"1;1;", at + 1)) {
+    char* end = nullptr;
+    const long width = std::strtol(shown.c_str() + at + 6, &end, 10);
+    sizes.push_back({width, std::strtol(end + 1, nullptr, 10)});
+  }
+  for (std::size_t at = shown.find("a=T,"); at != std::string::npos;
+       at = shown.find("a=T,", at + 1)) {
+    const std::size_t s = shown.find(",s=", at), v = shown.find(",v=", at);
+    sizes.push_back({std::strtol(shown.c_str() + s + 3, nullptr, 10),
+                     std::strtol(shown.c_str() + v + 3, nullptr, 10)});
+  }
+  return sizes;
+}
+
+TEST_P(AbsurdTerminalSize, draws_within_a_sensible_part_and_ends_as_usual) {
+  const AbsurdSize& c = GetParam();
+  std::vector<std::string> options = standing_paused;
+  options.insert(options.end(), {"--terminal-draw", c.method});
+  ChildSetup setup;
+  const winsize absurd{
+      static_cast<unsigned short>(c.cells.second), static_cast<unsigned short>(c.cells.first),
+      static_cast<unsigned short>(c.pixels.first), static_cast<unsigned short>(c.pixels.second)};
+  if (!c.by_resize) {
+    setup.terminal_size = c.cells;
+    setup.terminal_pixels = c.pixels;
+  }
+  if (!sanitized) setup.memory_limit_bytes = rlim_t{4} << 30;
+  const auto show = start_show("xterm-256color", options, setup);
+  const int terminal = show->terminal();
+  std::string shown;
+  if (c.by_resize) {
+    ASSERT_TRUE(read_until_shown(terminal, shown, standing_position));
+    shown.clear();
+    ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &absurd), 0);
+    // Not the child's controlling terminal: the test tells it of the change itself.
+    ASSERT_EQ(kill(show->pid(), SIGWINCH), 0);
+  }
+  EXPECT_TRUE(read_until_shown(terminal, shown, standing_position, 60s))
+      << "the show did not stand paused; it ended with " << show->wait_for_exit(1s).value_or(-1)
+      << ": " << show_stderr();
+  for (const auto& [width, height] : image_sizes(shown)) {
+    EXPECT_LE(width, largest_sensible_width_px);
+    EXPECT_LE(height, largest_sensible_height_px);
+  }
+  type(terminal, "q");
+  read_terminal(terminal, 60s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  EXPECT_NE(shown.rfind(leave_alternate_screen), std::string::npos)
+      << "the terminal was not put back";
+}
+
+constexpr std::pair<int, int> most_told{65535, 65535};
+INSTANTIATE_TEST_SUITE_P(TerminalOnPty, AbsurdTerminalSize,
+                         ::testing::Values(AbsurdSize{"iterm", {80, 25}, most_told, false},
+                                           AbsurdSize{"kitty", {80, 25}, most_told, false},
+                                           AbsurdSize{"sixels", {80, 25}, most_told, false},
+                                           AbsurdSize{"symbols-16", most_told, {0, 0}, false},
+                                           AbsurdSize{"kitty", most_told, most_told, true}),
+                         absurd_case_name);
+
+// A fault in the program, or an abort, puts the terminal back (its main screen, echo and line
+// editing) before the signal takes its course.
+class FaultSignal : public TerminalOnPty, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FaultSignal, puts_the_terminal_back_before_the_signal_takes_its_course) {
+  const int signal = GetParam();
+  const auto show = start_show("xterm-256color", standing_paused);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position));
+  shown.clear();
+  ASSERT_EQ(kill(show->pid(), signal), 0);
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  const auto code = show->wait_for_exit(ending_limit);
+  EXPECT_TRUE(code == 128 + signal || (sanitized && code == 1)) << code.value_or(-1);
+  EXPECT_NE(shown.find(leave_alternate_screen), std::string::npos) << "still on the show's screen";
+  const termios modes = modes_of(terminal);
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON))
+      << "echo or line editing left off";
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalOnPty, FaultSignal,
+                         ::testing::Values(SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP),
+                         fault_case_name);
 
 }  // namespace
 }  // namespace intro
