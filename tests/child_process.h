@@ -38,13 +38,17 @@ struct ChildSetup {
   // and stdout_path is unused. It is not the child's controlling terminal (the child gets a
   // session of its own), so that closing it sends no SIGHUP: only the writes notice.
   std::optional<std::pair<int, int>> terminal_size;
+  // The terminal's size in pixels, as a terminal that shows images tells it; 0 x 0: not told.
+  std::pair<int, int> terminal_pixels{0, 0};
+  // When set, the most memory the child may map (RLIMIT_AS).
+  std::optional<rlim_t> memory_limit_bytes;
 };
 
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& argv, const ChildSetup& setup = {}) {
     int terminal = -1;
-    if (setup.terminal_size) open_terminal(*setup.terminal_size, terminal);
+    if (setup.terminal_size) open_terminal(*setup.terminal_size, setup.terminal_pixels, terminal);
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -53,6 +57,10 @@ class ChildProcess {
       // A child ended by SIGQUIT leaves no core file behind.
       const rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
+      if (setup.memory_limit_bytes) {
+        const rlimit memory{*setup.memory_limit_bytes, *setup.memory_limit_bytes};
+        setrlimit(RLIMIT_AS, &memory);
+      }
       if (setup.terminal_size) {
         setsid();
         ::close(master_);
@@ -107,10 +115,12 @@ class ChildProcess {
   }
 
  private:
-  void open_terminal(std::pair<int, int> size, int& child_end) {
+  void open_terminal(std::pair<int, int> size, std::pair<int, int> pixels, int& child_end) {
     winsize cells{};
     cells.ws_col = static_cast<unsigned short>(size.first);
     cells.ws_row = static_cast<unsigned short>(size.second);
+    cells.ws_xpixel = static_cast<unsigned short>(pixels.first);
+    cells.ws_ypixel = static_cast<unsigned short>(pixels.second);
     if (openpty(&master_, &child_end, nullptr, nullptr, &cells) != 0)
       throw std::runtime_error("openpty failed");
   }

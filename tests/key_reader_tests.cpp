@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,50 @@ TEST(KeyReader, reads_characters_and_the_sequences_of_the_named_keys) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(keys_of(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+}
+
+// Bytes as they come over a slow link: a sequence cut short waits for its rest, and only a lone
+// ESC that nothing follows within the wait is the Esc key.
+TEST(KeyReader, waits_for_the_rest_of_a_sequence_that_comes_in_pieces) {
+  using namespace std::chrono_literals;
+  const Key right{0, NamedKey::right}, left{0, NamedKey::left}, home{0, NamedKey::home},
+      esc{0, NamedKey::escape};
+  const auto wait = KeyReader::escape_wait;
+  struct Piece {
+    std::string_view bytes;  // what came
+    KeyReader::Clock::duration at;
+    std::vector<Key> keys;  // what is known then
+  };
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      {"an arrow in two pieces", {{"\x1b", 0ms, {}}, {"[C", 100ms, {right}}}},
+      {"an arrow in three",
+       {{"\x1b", 0ms, {}}, {"[", wait - 1ms, {}}, {"C", 2 * wait - 2ms, {right}}}},
+      {"the other form", {{"\x1b", 0ms, {}}, {"O", 10ms, {}}, {"D", 20ms, {left}}}},
+      {"a sequence with a number", {{"\x1b[1", 0ms, {}}, {"~", 40ms, {home}}}},
+      {"a lone ESC", {{"\x1b", 0ms, {}}, {"", wait - 1ms, {}}, {"", wait, {esc}}}},
+      {"a key after ESC", {{"\x1b", 0ms, {}}, {"q", 50ms, {esc, {U'q'}}}}},
+      {"keys before the ESC", {{"x\x1b[C\x1b", 0ms, {{U'x'}, right}}, {"", wait, {esc}}}},
+      {"cut short for good", {{"\x1b[", 0ms, {}}, {"", wait, {}}, {"C", 2 * wait, {{U'C'}}}}},
+      {"too long for a key", {{"\x1b[11111111111111111", 0ms, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyReader reader;
+    const KeyReader::Clock::time_point start{};
+    for (const Piece& piece : c.pieces) {
+      EXPECT_EQ(reader.take(piece.bytes, start + piece.at), piece.keys)
+          << testing::PrintToString(piece.bytes) << " at " << piece.at.count();
+    }
+    EXPECT_EQ(reader.take("", start + c.pieces.back().at + wait), std::vector<Key>{});
+    EXPECT_EQ(reader.held_until(), std::nullopt);
+  }
+  KeyReader reader;
+  reader.take("\x1b", KeyReader::Clock::time_point{} + 5ms);
+  EXPECT_EQ(reader.held_until(), KeyReader::Clock::time_point{} + 5ms + wait);
 }
 
 }  // namespace

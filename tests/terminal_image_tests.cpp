@@ -1,6 +1,8 @@
-// The terminal host's images: sixels and kitty graphics read back as a terminal reads them, the
-// enlargement into crisp blocks, and updates that leave the terminal showing the whole picture.
+// The terminal host's images: sixels, kitty graphics and iTerm2's inline images read back as a
+// terminal reads them, the enlargement into crisp blocks, and updates that leave the terminal
+// showing the whole picture.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 
@@ -11,6 +13,7 @@
 #include "host/terminal/fit.h"
 #include "host/terminal/image_canvas.h"
 #include "host/terminal/kitty_image.h"
+#include "host/terminal/picture_canvas.h"
 #include "host/terminal/pixel_blocks.h"
 #include "host/terminal/sixel_image.h"
 #include "image_sequences.h"
@@ -264,6 +267,128 @@ TEST(ImageCanvas, a_countdown_refresh_sends_a_small_part_of_the_picture) {
     const std::size_t refresh = canvas.update(frames[4]).size();
     EXPECT_GT(refresh, 0u);
     EXPECT_LT(refresh * 4, whole);
+  }
+}
+
+// A picture larger than the largest displays show is made smaller at its shape: a kitty image is
+// still shown over the whole place, a sixel image stands centred in it, and after every update the
+// terminal shows what one whole image of that size shows, and nothing beside it.
+TEST(ImageCanvas, a_picture_beyond_the_largest_displays_is_made_smaller_at_its_shape) {
+  // The title, the countdown (a whole change), its next screen (a small one), the title again.
+  const std::vector<Frame> screens = show_screens();
+  const std::vector<Frame> frames = {screens[1], screens[3], screens[4], screens[1]};
+  const Rect place{2, 1, 40, 15};
+  const Size cell_px{160, 320};                      // 6400 x 4800 pixels in all
+  const Size image = ImageCanvas::largest_image_px;  // 5760 x 4320: the same shape
+  const Point sixels_at{(place.x + 2) * cell_px.width, place.y * cell_px.height};  // 36 x 14 cells
+  ImageCanvas kitty_canvas(DrawMethod::kitty, place, cell_px);
+  ImageCanvas sixel_canvas(DrawMethod::sixels, place, cell_px);
+  KittyTerminal kitty;
+  PixelScreen screen({place.right(), place.bottom()}, cell_px);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE("screen " + std::to_string(i));
+    std::vector<std::uint8_t> want;
+    scale_blocks(frames[i], image, Rect::of(image), want);
+    kitty.read(kitty_canvas.update(frames[i]));
+    ASSERT_TRUE(kitty.image);
+    EXPECT_EQ(kitty.image->size, image);
+    EXPECT_EQ(kitty.image->cells, place.size());
+    EXPECT_EQ(kitty.image->placed_at, (Point{place.x, place.y}));
+    int kitty_wrong = 0;
+    for (std::size_t p = 0; p < want.size(); ++p)
+      kitty_wrong += !(kitty.image->pixels.at(p) == palette_rgb(want[p]));
+    EXPECT_EQ(kitty_wrong, 0);
+    testing::read_sixel_stream(sixel_canvas.update(frames[i]), screen);
+    int sixels_wrong = 0, beside = 0;
+    for (int y = 0; y < screen.size.height; ++y)
+      for (int x = 0; x < screen.size.width; ++x) {
+        const Point in_image{x - sixels_at.x, y - sixels_at.y};
+        if (!Rect::of(image).contains(in_image)) {
+          beside += !(screen.at(x, y) == PixelScreen::unset);
+          continue;
+        }
+        const std::uint8_t index =
+            want[static_cast<std::size_t>(in_image.y) * static_cast<std::size_t>(image.width) +
+                 static_cast<std::size_t>(in_image.x)];
+        sixels_wrong += !near(screen.at(x, y), palette_rgb(index), percent_step_error);
+      }
+    EXPECT_EQ(sixels_wrong, 0);
+    EXPECT_EQ(beside, 0);
+  }
+}
+
+// An iTerm2 inline image as the terminal reads it: its arguments and the pixels of its file.
+struct ItermImage {
+  std::map<std::string, std::string> arguments;
+  std::size_t file_bytes = 0;
+  Size size;
+  std::vector<Rgb8> pixels;
+};
+
+// The one image in `bytes`, which must be the cursor move `cursor` and then the image.
+ItermImage read_iterm_image(std::string_view bytes, std::string_view cursor) {
+  const std::string begin = std::string(cursor) + "\x1b]1337;File=";
+  if (bytes.substr(0, begin.size()) != begin || bytes.back() != '\a')
+    throw std::runtime_error("not one inline image at the cursor");
+  const std::size_t colon = bytes.find(':');
+  ItermImage image;
+  std::string_view arguments = bytes.substr(begin.size(), colon - begin.size());
+  while (!arguments.empty()) {
+    const std::size_t end = std::min(arguments.find(';'), arguments.size());
+    const std::string_view pair = arguments.substr(0, end);
+    const std::size_t equals = pair.find('=');
+    image.arguments[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+    arguments.remove_prefix(std::min(end + 1, arguments.size()));
+  }
+  const auto file = testing::from_base64(bytes.substr(colon + 1, bytes.size() - colon - 2));
+  image.file_bytes = file.size();
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size()))
+    throw std::runtime_error("the file is not a PNG");
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr))
+    throw std::runtime_error("the PNG does not decode");
+  image.size = {static_cast<int>(png.width), static_cast<int>(png.height)};
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    image.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  return image;
+}
+
+// iTerm2 keeps no image to change: each changed screen travels once, at its own 320 x 200 whatever
+// the terminal's pixels, for the terminal to scale to the place; an unchanged screen sends nothing.
+TEST(ItermImage, each_changed_screen_once_at_its_own_size_scaled_to_the_place) {
+  const std::vector<Frame> frames = show_screens();
+  const Rect place{3, 2, 40, 15};
+  std::string cursor;
+  append_cursor_move(cursor, place.x, place.y);
+  for (const Size cell_px : {Size{10, 20}, Size{}, Size{40, 80}}) {
+    SCOPED_TRACE("cells of " + std::to_string(cell_px.width) + " x " +
+                 std::to_string(cell_px.height));
+    PictureCanvas canvas(DrawMethod::iterm, place, {{80, 24}, cell_px});
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE("screen " + std::to_string(i));
+      const std::string bytes = canvas.image(frames[i]);
+      if (i > 0 && frames[i] == frames[i - 1]) {
+        EXPECT_EQ(bytes, "");
+        continue;
+      }
+      const ItermImage image = read_iterm_image(bytes, cursor);
+      ASSERT_EQ(image.arguments.count("size"), 1u);
+      EXPECT_EQ(image.arguments.at("size"), std::to_string(image.file_bytes));
+      EXPECT_EQ(image.arguments.at("inline"), "1");
+      EXPECT_EQ(image.arguments.at("width"), "40");
+      EXPECT_EQ(image.arguments.at("height"), "15");
+      EXPECT_EQ(image.arguments.at("preserveAspectRatio"), "0");
+      ASSERT_EQ(image.size, (Size{frames[i].width, frames[i].height}));
+      int wrong = 0;
+      for (std::size_t p = 0; p < image.pixels.size(); ++p)
+        wrong += !(image.pixels[p] == palette_rgb(frames[i].indices[p]));
+      EXPECT_EQ(wrong, 0);
+    }
+    canvas.forget_image();
+    EXPECT_NE(canvas.image(frames.back()), "") << "after the screen was cleared, all again";
   }
 }
 

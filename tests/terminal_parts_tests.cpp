@@ -24,12 +24,31 @@ TEST(TerminalFit, picture_is_4_to_3_centred_and_inside) {
       {{{60, 30}, {}}, {0, 3, 60, 23}},         // the tmux resize test's pane
       {{{80, 24}, {10, 10}}, {24, 0, 32, 24}},  // square cells
       {{{1, 1}, {}}, {0, 0, 1, 1}},             // smallest terminal
+      {{{80, 24}, {819, 1}}, {39, 0, 1, 24}},   // cells told far wider than tall: still a column
   };
   for (const auto& c : cases) {
     const Rect got = fit_picture(c.grid);
     EXPECT_EQ(got, c.want) << c.grid.cells.width << " x " << c.grid.cells.height;
     EXPECT_LE(got.right(), c.grid.cells.width);
     EXPECT_LE(got.bottom(), c.grid.cells.height);
+  }
+}
+
+// A terminal can tell up to 65535 x 65535 cells: the show draws in a part no display exceeds.
+TEST(TerminalFit, draws_in_the_first_cells_of_a_terminal_beyond_any_display) {
+  struct Case {
+    TerminalGrid terminal;
+    Size drawn;
+  };
+  const Case cases[] = {
+      {{{80, 24}, {10, 20}}, {80, 24}},        {{{1024, 512}, {}}, {1024, 512}},
+      {{{65535, 65535}, {1, 1}}, {1024, 512}}, {{{3000, 40}, {}}, {1024, 40}},
+      {{{100, 9000}, {8, 16}}, {100, 512}},
+  };
+  for (const Case& c : cases) {
+    const TerminalGrid drawn = drawn_part(c.terminal);
+    EXPECT_EQ(drawn.cells, c.drawn) << c.terminal.cells.width << " x " << c.terminal.cells.height;
+    EXPECT_EQ(drawn.cell_px, c.terminal.cell_px);
   }
 }
 

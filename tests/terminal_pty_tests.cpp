@@ -1,8 +1,12 @@
 // The terminal host on a pseudo-terminal that the test plays: a terminal that takes nothing while
-// the show is ended by a signal, a terminal that goes away, and one that can show no picture.
+// the show is ended by a signal, a terminal that goes away, one that can show no picture, and keys
+// that come in pieces.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -38,6 +44,18 @@ constexpr std::string_view frame_begin = "\x1b[?2026h";
 constexpr std::string_view frame_end = "\x1b[0m\x1b[?2026l";
 constexpr char stop_output_key = '\x13';  // Ctrl+S
 constexpr auto ending_limit = 1s;
+// Paused at 10 s, the show stands still with the position line on its bottom row.
+const std::vector<std::string> standing_paused = {"--host", "terminal", "--start-at", "10",
+                                                  "--paused"};
+constexpr std::string_view standing_position = "0:10.00 / ";
+
+// AddressSanitizer's shadow memory leaves no room for a limit on the memory a process maps, and
+// it reports the faults it watches for itself, exiting with 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
 
 int unread_bytes(int terminal) {
   int count = 0;
@@ -63,6 +81,50 @@ bool read_terminal(int terminal, Clock::duration limit, std::string& shown,
   return false;
 }
 
+// Reads what the terminal receives until it has shown `text`; false when the child closes its end
+// or `limit` passes first.
+bool read_until_shown(int terminal, std::string& shown, std::string_view text,
+                      Clock::duration limit = 10s) {
+  const auto deadline = Clock::now() + limit;
+  while (shown.find(text) == std::string::npos) {
+    if (Clock::now() >= deadline || read_terminal(terminal, 20ms, shown))
+      return shown.find(text) != std::string::npos;
+  }
+  return true;
+}
+
+// What the test typed on the terminal that the child has not read yet.
+int unread_input(int terminal) {
+  const int child_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  int count = 0;
+  ioctl(child_end, FIONREAD, &count);
+  close(child_end);
+  return count;
+}
+
+// All the bytes process `pid` has read so far, from anywhere.
+long long bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long count = -1;
+  while (io >> name >> count)
+    if (name == "rchar:") return count;
+  return -1;
+}
+
+// The modes of the terminal, as its programs see them.
+termios modes_of(int terminal) {
+  const int child_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  termios modes{};
+  tcgetattr(child_end, &modes);
+  close(child_end);
+  return modes;
+}
+
+void type(int terminal, std::string_view keys) {
+  ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
 std::chrono::milliseconds time_left_until(Clock::time_point deadline) {
   return std::max(0ms,
                   std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
@@ -79,16 +141,17 @@ bool wait_until_full(int terminal) {
 
 class TerminalOnPty : public ::testing::Test {
  protected:
+  // `setup` may give the terminal's size in cells (else `large_terminal`) and pixels, and a limit.
   std::unique_ptr<ChildProcess> start_show(const std::string& term,
                                            const std::vector<std::string>& options = {"--host",
-                                                                                      "terminal"}) {
+                                                                                      "terminal"},
+                                           ChildSetup setup = {}) {
     std::vector<std::string> argv{INTRO_PROGRAM, "--speed", "4", "--clock-start", "12:00:00"};
     argv.insert(argv.end(), options.begin(), options.end());
-    ChildSetup setup;
     setup.set_env = {{"TERM", term}};
     setup.unset_env = {"COLORTERM", "DISPLAY", "WAYLAND_DISPLAY"};
     setup.stderr_path = stderr_path_;
-    setup.terminal_size = large_terminal;
+    if (!setup.terminal_size) setup.terminal_size = large_terminal;
     return std::make_unique<ChildProcess>(argv, setup);
   }
 
@@ -210,6 +273,159 @@ TEST_F(TerminalOnPty, a_dumb_terminal_gets_a_message_and_nothing_else) {
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
   }
 }
+
+// Over a slow link an arrow key's bytes come apart: ESC, then "[C" once the show has read the ESC.
+// The show waits for the rest and seeks, and nothing is left for the shell; an ESC that nothing
+// follows still ends the show.
+TEST_F(TerminalOnPty, an_arrow_key_in_pieces_seeks_and_a_lone_escape_ends_the_show) {
+  std::vector<std::string> options = standing_paused;
+  options.insert(options.end(), {"--terminal-draw", "symbols-16"});
+  const auto show = start_show("xterm-256color", options);
+  const int terminal = show->terminal();
+  std::string shown;
+  // The show's modes are set (its keys are read as they come) once it stands paused.
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position))
+      << "the show did not stand paused";
+  // Standing paused, the show reads nothing but keys.
+  const long long read_before = bytes_read_by(show->pid());
+  type(terminal, "\x1b");
+  const auto deadline = Clock::now() + 10s;
+  while (bytes_read_by(show->pid()) == read_before && Clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  type(terminal, "[C");
+  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
+      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  type(terminal, "\x1b");
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0));
+  EXPECT_EQ(unread_input(terminal), 0) << "keys left for the shell";
+}
+
+// Terminals that tell absurd sizes, as the largest a terminal can tell (65535) gives them: in
+// pixels, so that an image at the terminal's pixels would take gigabytes, and in cells, so that the
+// cells alone would; at the start and by a resize. The show draws within a sensible part, stands
+// paused at its moment and ends at `q`, the terminal put back; the memory it may map is limited to
+// 4 GiB.
+struct AbsurdSize {
+  const char* method;
+  std::pair<int, int> cells;
+  std::pair<int, int> pixels;
+  bool by_resize;
+};
+
+std::string name_of(const AbsurdSize& c) {
+  std::string method = c.method;
+  std::replace(method.begin(), method.end(), '-', '_');
+  return method + "_" + std::to_string(c.cells.first) + "x" + std::to_string(c.cells.second) +
+         "_cells_" + std::to_string(c.pixels.first) + "x" + std::to_string(c.pixels.second) +
+         "_pixels" + (c.by_resize ? "_by_resize" : "");
+}
+void PrintTo(const AbsurdSize& c, std::ostream* out) {
+  *out << name_of(c);
+}
+std::string absurd_case_name(const ::testing::TestParamInfo<AbsurdSize>& info) {
+  return name_of(info.param);
+}
+std::string fault_case_name(const ::testing::TestParamInfo<int>& info) {
+  return std::string("SIG") + sigabbrev_np(info.param);
+}
+
+class AbsurdTerminalSize : public TerminalOnPty,
+                           public ::testing::WithParamInterface<AbsurdSize> {};
+
+// No picture needs more pixels than an 8K display has.
+constexpr int largest_sensible_width_px = 7680;
+constexpr int largest_sensible_height_px = 4320;
+
+// The sizes of the images the show announced: sixels' raster attributes ("1;1;W;H) and kitty's
+// image sizes (s=W,v=H).
+std::vector<std::pair<long, long>> image_sizes(const std::string& shown) {
+  std::vector<std::pair<long, long>> sizes;
+  for (std::size_t at = shown.find("q\"1;1;"); at != std::string::npos;
+       at = shown.find("q\"1;1;", at + 1)) {
+    char* end = nullptr;
+    const long width = std::strtol(shown.c_str() + at + 6, &end, 10);
+    sizes.push_back({width, std::strtol(end + 1, nullptr, 10)});
+  }
+  for (std::size_t at = shown.find("a=T,"); at != std::string::npos;
+       at = shown.find("a=T,", at + 1)) {
+    const std::size_t s = shown.find(",s=", at), v = shown.find(",v=", at);
+    sizes.push_back({std::strtol(shown.c_str() + s + 3, nullptr, 10),
+                     std::strtol(shown.c_str() + v + 3, nullptr, 10)});
+  }
+  return sizes;
+}
+
+TEST_P(AbsurdTerminalSize, draws_within_a_sensible_part_and_ends_as_usual) {
+  const AbsurdSize& c = GetParam();
+  std::vector<std::string> options = standing_paused;
+  options.insert(options.end(), {"--terminal-draw", c.method});
+  ChildSetup setup;
+  const winsize absurd{
+      static_cast<unsigned short>(c.cells.second), static_cast<unsigned short>(c.cells.first),
+      static_cast<unsigned short>(c.pixels.first), static_cast<unsigned short>(c.pixels.second)};
+  if (!c.by_resize) {
+    setup.terminal_size = c.cells;
+    setup.terminal_pixels = c.pixels;
+  }
+  if (!sanitized) setup.memory_limit_bytes = rlim_t{4} << 30;
+  const auto show = start_show("xterm-256color", options, setup);
+  const int terminal = show->terminal();
+  std::string shown;
+  if (c.by_resize) {
+    ASSERT_TRUE(read_until_shown(terminal, shown, standing_position));
+    shown.clear();
+    ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &absurd), 0);
+    // Not the child's controlling terminal: the test tells it of the change itself.
+    ASSERT_EQ(kill(show->pid(), SIGWINCH), 0);
+  }
+  EXPECT_TRUE(read_until_shown(terminal, shown, standing_position, 60s))
+      << "the show did not stand paused; it ended with " << show->wait_for_exit(1s).value_or(-1)
+      << ": " << show_stderr();
+  for (const auto& [width, height] : image_sizes(shown)) {
+    EXPECT_LE(width, largest_sensible_width_px);
+    EXPECT_LE(height, largest_sensible_height_px);
+  }
+  type(terminal, "q");
+  read_terminal(terminal, 60s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  EXPECT_NE(shown.rfind(leave_alternate_screen), std::string::npos)
+      << "the terminal was not put back";
+}
+
+constexpr std::pair<int, int> most_told{65535, 65535};
+INSTANTIATE_TEST_SUITE_P(TerminalOnPty, AbsurdTerminalSize,
+                         ::testing::Values(AbsurdSize{"iterm", {80, 25}, most_told, false},
+                                           AbsurdSize{"kitty", {80, 25}, most_told, false},
+                                           AbsurdSize{"sixels", {80, 25}, most_told, false},
+                                           AbsurdSize{"symbols-16", most_told, {0, 0}, false},
+                                           AbsurdSize{"kitty", most_told, most_told, true}),
+                         absurd_case_name);
+
+// A fault in the program, or an abort, puts the terminal back (its main screen, echo and line
+// editing) before the signal takes its course.
+class FaultSignal : public TerminalOnPty, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FaultSignal, puts_the_terminal_back_before_the_signal_takes_its_course) {
+  const int signal = GetParam();
+  const auto show = start_show("xterm-256color", standing_paused);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position));
+  shown.clear();
+  ASSERT_EQ(kill(show->pid(), signal), 0);
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  const auto code = show->wait_for_exit(ending_limit);
+  EXPECT_TRUE(code == 128 + signal || (sanitized && code == 1)) << code.value_or(-1);
+  EXPECT_NE(shown.find(leave_alternate_screen), std::string::npos) << "still on the show's screen";
+  const termios modes = modes_of(terminal);
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO | ICANON))
+      << "echo or line editing left off";
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalOnPty, FaultSignal,
+                         ::testing::Values(SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP),
+                         fault_case_name);
 
 }  // namespace
 }  // namespace intro

@@ -39,7 +39,9 @@ class CellGrid {
  public:
   CellGrid() = default;
   CellGrid(int columns, int rows, TermCell fill = {})
-      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows), fill) {}
+      : columns_(columns),
+        rows_(rows),
+        cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), fill) {}
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }

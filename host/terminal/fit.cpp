@@ -23,11 +23,19 @@ int centred(int outer, int inner) {
 
 }  // namespace
 
+TerminalGrid drawn_part(const TerminalGrid& terminal) {
+  TerminalGrid part = terminal;
+  part.cells = {std::min(terminal.cells.width, largest_grid.width),
+                std::min(terminal.cells.height, largest_grid.height)};
+  return part;
+}
+
 Rect fit_picture(const TerminalGrid& grid) {
   const Size size = grid.cells;
   const double columns_per_row = picture_aspect / cell_aspect(grid.cell_px);
   int rows = std::max(1, size.height);
-  int columns = static_cast<int>(std::lround(rows * columns_per_row));
+  // At least a column, however tall the cells are told to be.
+  int columns = std::max(1, static_cast<int>(std::lround(rows * columns_per_row)));
   if (columns > size.width) {
     columns = std::max(1, size.width);
     rows = std::clamp(static_cast<int>(std::lround(columns / columns_per_row)), 1,

@@ -10,6 +10,11 @@ struct TerminalGrid {
   friend bool operator==(const TerminalGrid&, const TerminalGrid&) = default;
 };
 
+// The part of the terminal the show draws in: all of it, or where the terminal tells of more cells
+// than any screen holds (up to 65535 x 65535), the first `largest_grid` of them from the top left.
+inline constexpr Size largest_grid{1024, 512};
+TerminalGrid drawn_part(const TerminalGrid& terminal);
+
 // The largest rectangle of cells showing the picture at 4:3, centred. Cells are taken as twice
 // as tall as wide when the terminal does not tell their size.
 Rect fit_picture(const TerminalGrid& grid);

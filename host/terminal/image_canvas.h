@@ -9,16 +9,24 @@
 
 namespace intro {
 
-// The picture as an image in sixels or kitty graphics over a place of whole cells, each screen
-// pixel a crisp block of the terminal's pixels. The first image is sent whole; after it only the
-// part that changed: for sixels the changed cells (a sixel image starts at a cell), for kitty the
-// changed pixels, written into the image the terminal keeps. A sixel image of changed cells
-// lands where the terminal's cells are: where the terminal does not tell their size, every
-// change is the whole image, which lands where it should at any cell size.
+// The picture as an image in sixels, kitty graphics or iTerm2's inline images over a place of
+// whole cells. Sixels and kitty images show each screen pixel as a crisp block of the terminal's
+// pixels; the first image is sent whole, and after it only the part that changed: for sixels the
+// changed cells (a sixel image starts at a cell), for kitty the changed pixels, written into the
+// image the terminal keeps. A sixel image of changed cells lands where the terminal's cells are:
+// where the terminal does not tell their size, every change is the whole image, which lands where
+// it should at any cell size. An image larger than `largest_image_px` is made smaller, at the same
+// shape: kitty's is still shown over the whole place, a sixel image stands centred in it. iTerm2's
+// protocol keeps no image to change: each changed screen is
+// sent whole at its own size (320 x 200) and the terminal scales it to the place.
 class ImageCanvas {
  public:
-  // `method` is sixels or kitty; `place` in cells; `cell_px` the size of one cell in pixels, as
-  // the terminal tells it when `cells_told`, else as assumed.
+  // The picture at 4:3 as large as the largest displays (8K, 7680 x 4320) show it, each screen
+  // pixel a block of 18 x 21.6 terminal pixels: no terminal shows more of it.
+  static constexpr Size largest_image_px{5760, 4320};
+
+  // `method` is sixels, kitty or iterm; `place` in cells; `cell_px` the size of one cell in pixels,
+  // as the terminal tells it when `cells_told`, else as assumed.
   ImageCanvas(DrawMethod method, Rect place, Size cell_px, bool cells_told = true);
 
   // The bytes that bring the terminal from what it shows to `frame`; empty when nothing changed.

@@ -1,5 +1,6 @@
 #include "host/terminal/key_reader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace intro {
@@ -36,6 +37,24 @@ std::size_t sequence_length(std::string_view rest) {
   return n < rest.size() ? n + 1 : n;
 }
 
+// No key's sequence is longer: a longer unfinished one is no key's, and is not waited for.
+constexpr std::size_t longest_sequence = 16;
+
+bool parameter_or_intermediate(char c) {
+  return c >= 0x20 && c <= 0x3f;
+}
+
+// The length of `bytes` without an escape sequence cut short at its end.
+std::size_t finished_length(std::string_view bytes) {
+  const std::size_t last = bytes.rfind(escape);
+  if (last == std::string_view::npos || bytes.size() - last > longest_sequence) return bytes.size();
+  const std::string_view rest = bytes.substr(last + 1);
+  const bool unfinished =
+      rest.empty() || rest == "O" ||
+      (rest.front() == '[' && std::all_of(rest.begin() + 1, rest.end(), parameter_or_intermediate));
+  return unfinished ? last : bytes.size();
+}
+
 }  // namespace
 
 std::vector<Key> keys_of(std::string_view bytes) {
@@ -67,6 +86,21 @@ std::vector<Key> keys_of(std::string_view bytes) {
     bytes.remove_prefix(length);
   }
   return keys;
+}
+
+std::vector<Key> KeyReader::take(std::string_view bytes, Clock::time_point now) {
+  if (!bytes.empty()) last_came_ = now;
+  held_ += bytes;
+  const bool waited_enough = now >= last_came_ + escape_wait;
+  const std::size_t finished = waited_enough ? held_.size() : finished_length(held_);
+  std::vector<Key> keys = keys_of(std::string_view(held_).substr(0, finished));
+  held_.erase(0, finished);
+  return keys;
+}
+
+std::optional<KeyReader::Clock::time_point> KeyReader::held_until() const {
+  if (held_.empty()) return std::nullopt;
+  return last_came_ + escape_wait;
 }
 
 }  // namespace intro

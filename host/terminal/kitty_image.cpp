@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/palette.h"
+#include "host/terminal/base64.h"
 
 namespace intro {
 
@@ -28,24 +29,6 @@ std::vector<std::uint8_t> compressed_rgb(std::span<const std::uint8_t> indices) 
     throw std::runtime_error("zlib could not compress an image");
   packed.resize(length);
   return packed;
-}
-
-std::string base64(std::span<const std::uint8_t> bytes) {
-  static constexpr char digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    const std::uint32_t word = std::uint32_t{bytes[i]} << 16 |
-                               (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                               (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
-    out += digits[word >> 18];
-    out += digits[(word >> 12) & 63];
-    out += left > 1 ? digits[(word >> 6) & 63] : '=';
-    out += left > 2 ? digits[word & 63] : '=';
-  }
-  return out;
 }
 
 // The command `keys` with the image's data, in as many chunks as the protocol needs; the chunks

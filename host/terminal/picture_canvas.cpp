@@ -1,10 +1,8 @@
 #include "host/terminal/picture_canvas.h"
 
 #include <chafa.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 
 #include "display/palette.h"
 
@@ -18,10 +16,6 @@ constexpr Size assumed_cell_px{10, 20};
 constexpr int cell_pixels_wide = 8;
 constexpr int cell_pixels_high = 8;
 constexpr int rgba_bytes = 4;
-
-ChafaPixelMode pixel_mode_of(DrawMethod method) {
-  return method == DrawMethod::iterm ? CHAFA_PIXEL_MODE_ITERM2 : CHAFA_PIXEL_MODE_SYMBOLS;
-}
 
 ChafaCanvasMode canvas_mode_of(DrawMethod method) {
   switch (method) {
@@ -59,11 +53,9 @@ ChafaSymbolTags tags_of(unsigned classes) {
 }  // namespace
 
 struct PictureCanvas::Chafa {
-  ChafaCanvas* canvas = nullptr;  // the whole picture (iTerm2) or one row of cells (symbols)
-  ChafaTermInfo* term = nullptr;
+  ChafaCanvas* canvas = nullptr;  // one row of cells
   ~Chafa() {
     if (canvas) chafa_canvas_unref(canvas);
-    if (term) chafa_term_info_unref(term);
   }
 };
 
@@ -74,20 +66,19 @@ PictureCanvas::PictureCanvas(DrawMethod method, Rect place, const TerminalGrid& 
       chafa_(std::make_unique<Chafa>()),
       cells_(place.width, place.height) {
   const Size cell_px = grid.cell_px.empty() ? assumed_cell_px : grid.cell_px;
-  if (method == DrawMethod::sixels || method == DrawMethod::kitty)
-    images_.emplace(method, place, cell_px, !grid.cell_px.empty());
-  else
+  if (draws_symbols(method))
     start_chafa(cell_px, symbols);
+  else
+    images_.emplace(method, place, cell_px, !grid.cell_px.empty());
 }
 
-// Symbols, one row of cells at a time, or iTerm2's images of the whole picture.
+// Symbols, one row of cells at a time.
 void PictureCanvas::start_chafa(Size cell_px, SymbolChoice symbols) {
   // A frame is small: handing it to a pool of threads costs more than it saves.
   chafa_set_n_threads(1);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, place_.width,
-                                   draws_symbols(method_) ? 1 : place_.height);
-  chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(method_));
+  chafa_canvas_config_set_geometry(config, place_.width, 1);
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
   chafa_canvas_config_set_canvas_mode(config, canvas_mode_of(method_));
   chafa_canvas_config_set_cell_geometry(config, cell_px.width, cell_px.height);
   chafa_canvas_config_set_work_factor(config, symbols.work_factor);
@@ -101,21 +92,9 @@ void PictureCanvas::start_chafa(Size cell_px, SymbolChoice symbols) {
   chafa_symbol_map_unref(map);
   chafa_->canvas = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
-  // Images need the protocol's sequences whatever the environment says the terminal is.
-  chafa_->term = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-  ChafaTermInfo* detected = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-  chafa_term_info_supplement(detected, chafa_->term);
-  chafa_term_info_unref(chafa_->term);
-  chafa_->term = detected;
 }
 
 PictureCanvas::~PictureCanvas() = default;
-
-void PictureCanvas::draw(const Frame& frame) {
-  colour_bytes(frame.indices, true, rgba_);
-  chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
-                               frame.width, frame.height, frame.width * 4);
-}
 
 // Nearest pixel: the picture's pixels are flat blocks of colour, and a row of cells must come out
 // the same whichever other rows are worked out with it.
@@ -179,14 +158,7 @@ void PictureCanvas::forget_image() {
 }
 
 std::string PictureCanvas::image(const Frame& frame) {
-  if (images_) return images_->update(frame);
-  std::string bytes;
-  append_cursor_move(bytes, place_.x, place_.y);
-  draw(frame);
-  GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term);
-  bytes.append(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  return bytes;
+  return images_ ? images_->update(frame) : std::string();
 }
 
 }  // namespace intro

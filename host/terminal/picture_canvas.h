@@ -17,8 +17,7 @@ namespace intro {
 // the terminal's own graphics protocol. Built for one place and one method; build a new one when
 // the terminal's size changes. Symbols are worked out one row of cells at a time, and only for
 // the rows whose pixels changed since the last picture: the countdown then costs a row or two.
-// Sixels and kitty images likewise send only what changed (see ImageCanvas); iTerm2's images are
-// sent whole.
+// Images send only what changed (see ImageCanvas).
 class PictureCanvas {
  public:
   // `method` is a concrete method, not `automatic`; `place` is in cells; `grid` gives the cell
@@ -41,15 +40,13 @@ class PictureCanvas {
  private:
   struct Chafa;
   void start_chafa(Size cell_px, SymbolChoice symbols);
-  void draw(const Frame& frame);
   void scale_to_cell_pixels(const Frame& frame);
   void work_out_row(int row);
 
   DrawMethod method_;
   Rect place_;
   std::unique_ptr<Chafa> chafa_;
-  std::optional<ImageCanvas> images_;  // sixels and kitty
-  std::vector<std::uint8_t> rgba_;
+  std::optional<ImageCanvas> images_;
   // Symbols: the picture at the symbol search's own 8 x 8 pixels a cell, now and last time.
   std::vector<std::uint8_t> cell_pixels_, last_cell_pixels_;
   CellGrid cells_;  // the picture's cells, counted from its own top left

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "host/terminal/fit.h"
-#include "host/terminal/key_reader.h"
 #include "host/terminal/symbol_choice.h"
 #include "host/terminal/text_cells.h"
 
@@ -35,10 +34,17 @@ std::string status_line_of(const PlayerStatus& status, int columns) {
   return status.paused ? status.position_line : "";
 }
 
+std::optional<LiveScreen::WallClock::time_point> sooner(
+    std::optional<LiveScreen::WallClock::time_point> a,
+    std::optional<LiveScreen::WallClock::time_point> b) {
+  if (!a || !b) return a ? a : b;
+  return std::min(*a, *b);
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen(TerminalSession& session, TerminalChoice choice)
-    : session_(session), choice_(choice), grid_(session.grid()) {}
+    : session_(session), choice_(choice), grid_(drawn_part(session.grid())) {}
 
 LiveScreen::WallClock::duration TerminalScreen::present_interval() const {
   return std::chrono::duration_cast<WallClock::duration>(
@@ -87,7 +93,8 @@ ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake
   for (;;) {
     if (std::optional<ScreenEvent> event = what_happened()) return *event;
     if (wake && WallClock::now() >= *wake) return {};
-    session_.wait_until(wake);
+    // A key's sequence cut short waits for its rest, or for the time after which it stands alone.
+    session_.wait_until(sooner(wake, keys_.held_until()));
   }
 }
 
@@ -95,7 +102,7 @@ ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake
 std::optional<ScreenEvent> TerminalScreen::what_happened() {
   ScreenEvent event;
   if (session_.take_resize()) {
-    grid_ = session_.grid();
+    grid_ = drawn_part(session_.grid());
     canvas_.reset();
     screen_lost_ = true;
     event.kind = ScreenEvent::Kind::redraw;
@@ -111,7 +118,7 @@ std::optional<ScreenEvent> TerminalScreen::what_happened() {
     event.stopped_for = stopped;
     return event;
   }
-  for (const Key key : keys_of(session_.take_input())) {
+  for (const Key key : keys_.take(session_.take_input(), WallClock::now())) {
     ScreenEvent pressed;
     pressed.kind = ScreenEvent::Kind::key;
     pressed.key = key;

@@ -5,6 +5,7 @@
 
 #include "host/player/live_screen.h"
 #include "host/terminal/cell_grid.h"
+#include "host/terminal/key_reader.h"
 #include "host/terminal/picture_canvas.h"
 #include "host/terminal/terminal_abilities.h"
 #include "host/terminal/terminal_session.h"
@@ -13,9 +14,10 @@ namespace intro {
 
 // A terminal as the live player's screen: the picture in the chosen method, fitted at 4:3 and
 // centred; the text screen as characters, centred. Sends only what changed since the last frame,
-// each frame in one write, at most 30 frames a second: symbols rewrite only changed cells, and
-// images only their changed part (a few hundred bytes for a countdown's tick), which passes over
-// SSH. The status line stands on the bottom row, and while paused the position does.
+// each frame in one write, at most 30 frames a second: symbols rewrite only changed cells, sixels
+// and kitty images only their changed part (a few hundred bytes for a countdown's tick), iTerm2's
+// a changed screen at its own 320 x 200 (under 2 KB), which passes over SSH. The status line stands
+// on the bottom row, and while paused the position does.
 class TerminalScreen final : public LiveScreen {
  public:
   static constexpr double max_frames_per_s = 30.0;
@@ -40,6 +42,7 @@ class TerminalScreen final : public LiveScreen {
   TerminalSession& session_;
   TerminalChoice choice_;
   std::deque<ScreenEvent> pending_;  // told, not yet handed to the player
+  KeyReader keys_;
 
   // The status line wanted on the bottom row, and what the row shows now.
   std::string status_line_;

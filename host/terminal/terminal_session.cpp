@@ -38,6 +38,9 @@ constexpr auto last_write_limit = 250ms;
 
 constexpr std::array<int, 4> ending_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 3> show_signals = {SIGTSTP, SIGCONT, SIGWINCH};
+// A fault in the program, or an abort: the terminal is put back before the signal takes its
+// course.
+constexpr std::array<int, 6> fault_signals = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 
 // What the signal handlers note for the session; they touch nothing else.
 struct SignalNotes {
@@ -48,6 +51,15 @@ struct SignalNotes {
   volatile std::sig_atomic_t wake_fd = -1;  // the pipe that ends the session's waits
 };
 SignalNotes notes;
+
+// What the fault handler needs to put the terminal back: set while the show's modes are on.
+struct FaultRestore {
+  volatile std::sig_atomic_t fd = -1;
+  volatile std::sig_atomic_t flags = -1;  // the descriptor's status flags found, where changed
+  termios modes{};
+  std::array<struct sigaction, fault_signals.size()> previous{};
+};
+FaultRestore fault_restore;
 
 void wake_session() {
   const int saved_errno = errno;
@@ -80,6 +92,28 @@ void note_resize(int) {
   wake_session();
 }
 
+// Only what is safe in a signal handler, each write tried once: the program cannot go on, and the
+// terminal may take nothing.
+void restore_after_fault(int signal_number) {
+  const int saved_errno = errno;
+  const int fd = fault_restore.fd;
+  if (fd >= 0) {
+    fault_restore.fd = -1;
+    for (const std::string_view part : {cancel_sequence, end_frame, leave_sequence}) {
+      [[maybe_unused]] const ssize_t written = ::write(fd, part.data(), part.size());
+    }
+    tcsetattr(fd, TCSANOW, &fault_restore.modes);
+    if (fault_restore.flags >= 0) fcntl(fd, F_SETFL, fault_restore.flags);
+  }
+  // Then the signal's own course, once the handler returns: the handler that was there before (a
+  // sanitizer's report) or the default action.
+  for (std::size_t i = 0; i < fault_signals.size(); ++i)
+    if (fault_signals[i] == signal_number)
+      sigaction(signal_number, &fault_restore.previous[i], nullptr);
+  raise(signal_number);
+  errno = saved_errno;
+}
+
 void set_handler(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -93,11 +127,19 @@ void take_over_signals() {
   set_handler(SIGTSTP, note_stop);
   set_handler(SIGCONT, note_continue);
   set_handler(SIGWINCH, note_resize);
+  for (std::size_t i = 0; i < fault_signals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = restore_after_fault;
+    sigemptyset(&action.sa_mask);
+    sigaction(fault_signals[i], &action, &fault_restore.previous[i]);
+  }
 }
 
 void give_back_signals() {
   for (const int s : ending_signals) set_handler(s, SIG_DFL);
   for (const int s : show_signals) set_handler(s, SIG_DFL);
+  for (std::size_t i = 0; i < fault_signals.size(); ++i)
+    sigaction(fault_signals[i], &fault_restore.previous[i], nullptr);
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -300,12 +342,16 @@ void TerminalSession::enter() {
   tcsetattr(fd_, TCSANOW, &show_);
   modes_set_ = true;
   enter_pending_ = true;
+  fault_restore.modes = found_;
+  fault_restore.flags = reopened_.get() >= 0 ? -1 : flags_found_;
+  fault_restore.fd = fd_;
 }
 
 void TerminalSession::leave() {
   if (!modes_set_) return;
   modes_set_ = false;
   enter_pending_ = false;
+  fault_restore.fd = -1;
   if (screen_entered_) {
     screen_entered_ = false;
     let_output_flow();

@@ -19,7 +19,8 @@ class TerminalGone : public std::runtime_error {
 
 // The terminal while the show runs on it: alternate screen, cursor hidden, echo and line editing
 // off. Opening it saves the modes found; closing it, the end of the process by SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT, and a suspension by Ctrl+Z all put them back. After an ending signal the
+// SIGHUP or SIGQUIT, a fault or an abort (SIGSEGV, SIGABRT and the like, which then take their
+// course), and a suspension by Ctrl+Z all put them back. After an ending signal the
 // signal is raised again with its default action, so that the exit status tells which one it was;
 // after `fg` the show's screen is entered again and `take_redraw` says that it must be drawn anew.
 //
