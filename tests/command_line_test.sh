@@ -51,9 +51,10 @@ for args in --headless --help --version; do
 done
 
 # A desktop that does not answer: our own message alone, no library's complaint (libwayland's of a
-# missing XDG_RUNTIME_DIR) before it. Display 99 is taken to have no X server.
+# missing XDG_RUNTIME_DIR) before it. The display named is a socket in our own folder, which no X
+# server can be listening on (a display number may be any other test's server).
 status=0
-env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY=:99 "$intro" --host window >/dev/null 2>"$work/err" </dev/null ||
+env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY DISPLAY="$work/no-x-server" "$intro" --host window >/dev/null 2>"$work/err" </dev/null ||
   status=$?
 if [ "$status" -ne 1 ] || ! head -n1 "$work/err" | grep -q '^intro: cannot show the show here'; then
   echo "FAIL: intro --host window with no X server: exit $status, said: $(head -n2 "$work/err")"
