@@ -35,9 +35,9 @@ class Viewer {
  public:
   explicit Viewer(Desktop& desktop) : desktop_(desktop) {}
 
-  // Waits until the window shows `frame`, and is of `size` when one is given; gives its size.
-  // The position line stands over the picture for a while after a key or an opening: the wait
-  // outlasts it.
+  // Waits until the window shows `frame`, and is of `size` when one is given; gives its size (the
+  // last seen, when it never did). The position line stands over the picture for a while after a
+  // key or an opening: the wait outlasts it.
   Size expect_shows(const Frame& frame, const std::string& what,
                     std::optional<Size> size = std::nullopt) {
     std::optional<WindowShot> last;
@@ -52,16 +52,17 @@ class Viewer {
     if (!shown) {
       std::string saved;
       if (last) {
-        saved = ::testing::TempDir() + "intro-desktop-" + std::to_string(getpid()) + ".ppm";
+        static int failures = 0;
+        saved = ::testing::TempDir() + "intro-desktop-" + std::to_string(getpid()) + "-" +
+                std::to_string(++failures) + ".ppm";
         testing::write_ppm(last->pixels, saved);
         saved = " (saved as " + saved + ")";
       }
       ADD_FAILURE() << what << ": the window never showed the core's screen"
                     << (size ? " at " + text_of(*size) : "") << "; it last showed " << seen << saved
                     << "; " << desktop_.notes();
-      return {};
     }
-    return last->size();
+    return last ? last->size() : Size{};
   }
 
   // Waits until some window of the program shows.
