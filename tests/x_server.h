@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "child_process.h"
 #include "display/geometry.h"
 #include "display/palette.h"
 
@@ -30,8 +31,10 @@ class XServer {
   XServer() {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      end_with_test(test);
       close(pipe_fds[0]);
       const std::string fd = std::to_string(pipe_fds[1]);
       const int quiet = open("/dev/null", O_WRONLY);  // its notes on busy display numbers
@@ -62,8 +65,10 @@ class XServer {
 
   // Starts a window manager on it (openbox), for what only a window manager grants: fullscreen.
   void start_window_manager() {
+    const pid_t test = getpid();
     window_manager_ = fork();
     if (window_manager_ == 0) {
+      end_with_test(test);
       setenv("DISPLAY", name_.c_str(), 1);
       const int quiet = open("/dev/null", O_WRONLY);  // its notes on missing menus
       dup2(quiet, STDERR_FILENO);
