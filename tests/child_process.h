@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,13 @@ inline std::string text_of_file(const std::string& path) {
   return text.str();
 }
 
+// Called in a child the test forks: it gets SIGTERM when the test ends, even when the test is
+// killed at its time limit, so that no server or program of a test outlives it on a shared machine.
+inline void end_with_test(pid_t test) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != test) _exit(127);  // the test ended before the line above
+}
+
 struct ChildSetup {
   std::vector<std::pair<std::string, std::string>> set_env;
   std::vector<std::string> unset_env;
@@ -49,9 +57,11 @@ class ChildProcess {
   ChildProcess(const std::vector<std::string>& argv, const ChildSetup& setup = {}) {
     int terminal = -1;
     if (setup.terminal_size) open_terminal(*setup.terminal_size, setup.terminal_pixels, terminal);
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+      end_with_test(test);
       for (const auto& [name, value] : setup.set_env) setenv(name.c_str(), value.c_str(), 1);
       for (const auto& name : setup.unset_env) unsetenv(name.c_str());
       // A child ended by SIGQUIT leaves no core file behind.

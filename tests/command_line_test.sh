@@ -74,5 +74,13 @@ if [ "$status" -ne 1 ] || ! head -n1 "$work/err" | grep -q '^intro: cannot show 
   failures=$((failures + 1))
 fi
 
+# No desktop and no terminal: the message names the options that work there.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$intro" >/dev/null 2>"$work/err" </dev/null || status=$?
+if [ "$status" -ne 1 ] || ! grep -q -- '--headless' "$work/err" || ! grep -q -- '--host terminal' "$work/err"; then
+  echo "FAIL: intro with no desktop or terminal: exit $status, said: $(head -n3 "$work/err")"
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] && echo "all command-line cases pass"
 exit "$failures"

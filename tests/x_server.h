@@ -11,13 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "child_process.h"
+#include "display/geometry.h"
 #include "display/palette.h"
 
 namespace intro::testing {
@@ -27,8 +31,10 @@ class XServer {
   XServer() {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      end_with_test(test);
       close(pipe_fds[0]);
       const std::string fd = std::to_string(pipe_fds[1]);
       const int quiet = open("/dev/null", O_WRONLY);  // its notes on busy display numbers
@@ -59,8 +65,10 @@ class XServer {
 
   // Starts a window manager on it (openbox), for what only a window manager grants: fullscreen.
   void start_window_manager() {
+    const pid_t test = getpid();
     window_manager_ = fork();
     if (window_manager_ == 0) {
+      end_with_test(test);
       setenv("DISPLAY", name_.c_str(), 1);
       const int quiet = open("/dev/null", O_WRONLY);  // its notes on missing menus
       dup2(quiet, STDERR_FILENO);
@@ -119,7 +127,7 @@ class XClient {
     shot.pixels.reserve(static_cast<std::size_t>(shot.width * shot.height));
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
+        const unsigned long p = pixel_of(*image, x, y);
         shot.pixels.push_back({channel(p, image->red_mask), channel(p, image->green_mask),
                                channel(p, image->blue_mask)});
       }
@@ -127,16 +135,40 @@ class XClient {
     return shot;
   }
 
-  // What a desktop's close button does: ask the window's owner to close it.
-  void close(Window window) {
+  // The size of the whole screen.
+  Size screen_size() {
+    const int screen = DefaultScreen(display_);
+    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+  }
+
+  // Where the window's top left corner lies on the screen.
+  Point origin(Window window) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // The window that has the keyboard's focus (or PointerRoot, or None).
+  Window input_focus() {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused;
+  }
+
+  // What a window's close button does under a window manager: asks the manager to close it, as a
+  // taskbar does, and the manager asks the window's owner.
+  void request_close(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or taskbar: the viewer's own request
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
   }
 
@@ -150,6 +182,11 @@ class XClient {
   // ignore sent events (xterm does) take these as a viewer's keys. With `control`, Ctrl is held.
   void type_key(Window window, KeySym key, bool control = false) {
     focus(window);
+    tap_key(key, control);
+  }
+
+  // A key typed on the keyboard, into whichever window has the keyboard's focus.
+  void tap_key(KeySym key, bool control = false) {
     const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
     if (control) XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
@@ -165,23 +202,26 @@ class XClient {
     int revert = 0;
     XGetInputFocus(display_, &focused, &revert);
     if (focused == window) return;
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
+    give_focus(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 
-  // The pointer to `x`, `y` of the screen, as a viewer moves the mouse.
-  void move_pointer(int x, int y) {
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  // Gives `window` the keyboard, as a window manager does; input_focus() tells when it has it.
+  void give_focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // The pointer to `to` on the screen, as a viewer moves the mouse.
+  void move_pointer(Point to) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), to.x, to.y, CurrentTime);
     XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
   // A mouse button (1 left, 2 middle, 3 right) or a key held down or let go.
   void press_button(unsigned button, bool down) {
     XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
     XFlush(display_);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   void hold_key(KeySym key, bool down) {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
@@ -191,21 +231,6 @@ class XClient {
   // What dragging a window's edge asks for: another size.
   void resize(Window window, int width, int height) {
     XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XFlush(display_);
-  }
-
-  void press_key(Window window, KeySym key) {
-    for (const int type : {KeyPress, KeyRelease}) {
-      XEvent event{};
-      event.xkey.type = type;
-      event.xkey.display = display_;
-      event.xkey.window = window;
-      event.xkey.root = DefaultRootWindow(display_);
-      event.xkey.time = CurrentTime;
-      event.xkey.same_screen = True;
-      event.xkey.keycode = XKeysymToKeycode(display_, key);
-      XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    }
     XFlush(display_);
   }
 
@@ -263,6 +288,17 @@ class XClient {
     }
     if (children) XFree(children);
     return found;
+  }
+
+  // One pixel of the image: read straight from its data in the common 32-bit layout, which
+  // XGetPixel takes far longer for.
+  static unsigned long pixel_of(const XImage& image, int x, int y) {
+    if (image.bits_per_pixel != 32 || image.byte_order != LSBFirst ||
+        std::endian::native != std::endian::little)
+      return XGetPixel(const_cast<XImage*>(&image), x, y);
+    std::uint32_t p = 0;
+    std::memcpy(&p, image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line + x * 4, 4);
+    return p;
   }
 
   static std::uint8_t channel(unsigned long pixel, unsigned long mask) {
