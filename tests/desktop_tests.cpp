@@ -162,6 +162,44 @@ TEST_P(DesktopTest, fullscreen_letterboxes_the_picture_at_4_3_and_F11_brings_the
   viewer().expect_shows(title, "in a window again", windowed);
 }
 
+// As in a media player: Esc leaves fullscreen and the show goes on; only then does it quit. A
+// double-click goes in and out of fullscreen.
+TEST_P(DesktopTest, esc_leaves_fullscreen_first_and_a_double_click_toggles_it) {
+  const Frame title = title_screen();
+  const Size screen = desktop_->screen();
+  auto intro = show({"--start-at", "3", "--paused", "--fullscreen"});
+  viewer().expect_shows(title, "fullscreen", screen);
+  viewer().expect_keyboard_on_window();
+  desktop_->type(XK_Escape);
+  const Size windowed = viewer().expect_size([&](Size s) { return s != screen; }, "Esc");
+  viewer().expect_shows(title, "in a window after Esc", windowed);
+  EXPECT_FALSE(intro->wait_for_exit(std::chrono::milliseconds(0))) << "Esc quit in fullscreen";
+  EXPECT_TRUE(desktop_->double_click_window()) << desktop_->notes();
+  viewer().expect_shows(title, "fullscreen after a double-click", screen);
+  EXPECT_TRUE(desktop_->double_click_window()) << desktop_->notes();
+  viewer().expect_size([&](Size s) { return s != screen; }, "a second double-click");
+  viewer().expect_keyboard_on_window();
+  desktop_->type(XK_Escape);
+  viewer().expect_exit(*intro, 0, "Esc in a window");
+}
+
+// The position line stands over the picture while the window shrinks under it: the picture and
+// the line are drawn again for the new size, never into the old one.
+TEST_P(DesktopTest, a_window_resized_while_the_position_line_stands_fits_the_picture_again) {
+  const Frame title = title_screen();
+  auto intro = show({"--start-at", "3", "--paused"});
+  const Size opened = viewer().expect_shows(title, "opened");
+  ASSERT_FALSE(opened.empty());
+  viewer().expect_keyboard_on_window();
+  const Size by{-320, -240};
+  desktop_->type(XK_l);  // loop on: the position line stands
+  desktop_->resize_window(by);
+  viewer().expect_shows(title, "the resized window",
+                        Size{opened.width + by.width, opened.height + by.height});
+  desktop_->type(XK_q);
+  viewer().expect_exit(*intro, 0, "q");
+}
+
 TEST_P(DesktopTest, a_window_resized_on_the_desktop_fits_the_picture_again) {
   const Frame title = title_screen();
   auto intro = show({"--start-at", "3", "--paused"});
@@ -229,6 +267,23 @@ TEST(X11Desktop, a_window_another_client_destroys_ends_the_show_with_0) {
                         fullscreen ? std::optional(desktop.screen()) : std::nullopt);
     EXPECT_TRUE(desktop.destroy_window());
     viewer.expect_exit(*intro, 0, "destroyed");
+  }
+}
+
+// A compositor that goes away takes the window with it: that is a failure, not the viewer
+// closing the window, and the program says so.
+TEST(WaylandDesktop, a_compositor_that_goes_away_mid_show_is_a_failure_with_a_message) {
+  for (const bool paused : {true, false}) {
+    SCOPED_TRACE(paused ? "paused" : "playing");
+    testing::WaylandDesktop desktop;
+    Viewer viewer(desktop);
+    std::vector<std::string> options{"--start-at", "20"};
+    if (paused) options.emplace_back("--paused");
+    auto intro = desktop.start(program_argv(options), false);
+    viewer.expect_window("opened");
+    desktop.stop_compositor();
+    viewer.expect_exit(*intro, 1, "the compositor gone");
+    EXPECT_NE(desktop.notes().find("compositor went away"), std::string::npos) << desktop.notes();
   }
 }
 

@@ -61,6 +61,14 @@ class WorkFolder {
   std::string path_;
 };
 
+// Two presses of the left button, as quick as a viewer's double-click.
+inline void double_click(XClient& client) {
+  for (int click = 0; click < 2; ++click) {
+    client.press_button(1, true);
+    client.press_button(1, false);
+  }
+}
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -79,6 +87,8 @@ class Desktop {
   virtual void type(KeySym key) = 0;
   // Closes the window as its close button does; false while there is no window or button.
   virtual bool close_window() = 0;
+  // Double-clicks in the middle of the window's picture; false while there is no window.
+  virtual bool double_click_window() = 0;
   // Makes the window larger by `by` (smaller where negative), as a viewer does on this desktop.
   virtual void resize_window(Size by) = 0;
   // The whole screen, which a fullscreen window covers.
@@ -135,6 +145,16 @@ class X11Desktop final : public Desktop {
     const auto window = program_window();
     if (window) client_.request_close(*window);
     return window.has_value();
+  }
+
+  bool double_click_window() override {
+    const auto window = program_window();
+    const auto shot = window ? client_.screenshot(*window) : std::nullopt;
+    if (!shot) return false;
+    const Point origin = client_.origin(*window);
+    client_.move_pointer({origin.x + shot->width / 2, origin.y + shot->height / 2});
+    double_click(client_);
+    return true;
   }
 
   // Asks for another size, as dragging the frame's edge does; openbox grants it.
@@ -214,6 +234,9 @@ class Weston {
     return changes;
   }
 
+  // Ends weston, as a compositor that crashes or is killed ends.
+  void stop() { process_.reset(); }
+
   // The last lines weston said, without its protocol messages.
   std::string log() const {
     constexpr std::size_t lines_told = 20;
@@ -257,6 +280,8 @@ class WaylandDesktop final : public Desktop {
     return std::make_unique<ChildProcess>(argv, setup);
   }
 
+  void stop_compositor() { weston_.stop(); }
+
   // The window is what is not desktop on the output, away from the pointer.
   std::optional<WindowShot> window_shot() override {
     const auto shot = client_.screenshot(output_);
@@ -289,6 +314,16 @@ class WaylandDesktop final : public Desktop {
     point_at(*button);
     client_.press_button(1, true);
     client_.press_button(1, false);
+    point_at(pointer_rest);
+    return true;
+  }
+
+  bool double_click_window() override {
+    const auto shot = client_.screenshot(output_);
+    const auto window = shot ? window_in(*shot) : std::nullopt;
+    if (!window) return false;
+    point_at({window->x + window->width / 2, window->y + window->height / 2});
+    double_click(client_);
     point_at(pointer_rest);
     return true;
   }
