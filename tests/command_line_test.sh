@@ -27,7 +27,7 @@ expect() {
 }
 
 expect 0 '^usage: intro' '' --help
-expect 0 '^intro [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-z.-]+\))?$' '' --version
+expect 0 '^vornakel-intro [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-z.-]+\))?$' '' --version
 expect 0 '^window: SDL [0-9]+\.[0-9]+\.[0-9]+$' '' --version
 expect 0 '^terminal: libchafa [0-9.]+, ncurses [0-9.]+$' '' --version
 expect 0 '^recordings: giflib [0-9.]+, libpng [0-9.]+, libavcodec [0-9.]+, libavformat [0-9.]+$' '' --version
