@@ -14,12 +14,10 @@
 
 namespace {
 
-// The program's name as it was typed, for the commands the help and its hints show: the build's
-// intro, or the installed vornakel-intro.
+// The program as it was typed, so that the commands the help and its hints show can be typed in
+// turn: "vornakel-intro" from PATH, "build/release/app/intro" in the build, "./play" from there.
 std::string program_name(const char* argv0) {
-  const std::string_view typed = argv0 ? argv0 : "";
-  const std::string_view name = typed.substr(typed.find_last_of('/') + 1);
-  return std::string(name.empty() ? "intro" : name);
+  return argv0 && *argv0 ? argv0 : "intro";
 }
 
 int usage_failure(const intro::UsageError& error, const std::string& program) {

@@ -26,7 +26,7 @@ expect() {
   fi
 }
 
-expect 0 '^usage: intro' '' --help
+expect 0 "^usage: $intro \\[OPTION\\]" '' --help
 expect 0 '^vornakel-intro [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-z.-]+\))?$' '' --version
 expect 0 '^window: SDL [0-9]+\.[0-9]+\.[0-9]+$' '' --version
 expect 0 '^terminal: libchafa [0-9.]+, ncurses [0-9.]+$' '' --version
@@ -35,7 +35,7 @@ expect 0 '^recordings: giflib [0-9.]+, libpng [0-9.]+, libavcodec [0-9.]+, libav
 expect 0 '' '^intro: the show ran headless for 7[0-9]\.[0-9]+ s' --headless
 expect 0 '' 'ran headless' --headless --clock-start 23:59:30 --pace 0
 expect 2 '' "unknown option '--frobnicate'.*" --frobnicate
-expect 2 '' "^Try 'intro --help'" --frobnicate
+expect 2 '' "^Try '$intro --help'" --frobnicate
 expect 2 '' "invalid value 'fast' for --speed" --speed fast
 expect 2 '' "needs a value" --headless --clock-start
 expect 2 '' "invalid value '25:00:00'" --headless --clock-start 25:00:00

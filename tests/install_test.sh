@@ -134,7 +134,12 @@ read -r -a command <<<"$(entry Exec)"
 shown=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --class "$(entry StartupWMClass)" | head -n1) ||
   fail "no window of class $(entry StartupWMClass) from the desktop entry: $(cat "$prefix/err")"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window carries no icon of its own"
+# The icon is set once the window is there: wait for it as long as the window stands.
+icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -n1; }
+until [[ "$(icon)" == *"Icon (48 x 48)"* ]]; do
+  kill -0 "$shown" 2>/dev/null || fail "the show from the desktop entry ended before its window had an icon"
+  sleep 0.05
+done
 xdotool windowclose "$window"
 status=0
 wait "$shown" || status=$?
