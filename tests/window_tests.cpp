@@ -214,8 +214,11 @@ TEST(Window, without_a_desktop_or_terminal_names_the_options_that_work) {
   ASSERT_TRUE(code);
   EXPECT_NE(*code, 0);
   const std::string message = testing::text_of_file(err);
-  EXPECT_NE(message.find("--headless"), std::string::npos) << message;
-  EXPECT_NE(message.find("--host terminal"), std::string::npos) << message;
+  // Only what works here: a recording, not a window without a desktop nor a terminal that is
+  // not there.
+  EXPECT_NE(message.find("--record"), std::string::npos) << message;
+  EXPECT_EQ(message.find("--host window"), std::string::npos) << message;
+  EXPECT_EQ(message.find("--host terminal"), std::string::npos) << message;
 }
 
 }  // namespace
