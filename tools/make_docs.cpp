@@ -94,7 +94,7 @@ std::string manual(std::string_view name, std::string_view plugin) {
        "the choice the two above make\n"
        ".TP\n.B TERM\nthe terminal's kind: how the picture is drawn, and whether it can be at\n"
        "all (TERM=dumb cannot place its cursor); unset or unknown is taken as xterm\\-like\n"
-       ".TP\n.BR COLORTERM \", \" TERM_PROGRAM \", \" KITTY_WINDOW_ID \", \" VTE_VERSION\n"
+       ".TP\n.B COLORTERM, TERM_PROGRAM, VTE_VERSION, KONSOLE_VERSION, LC_TERMINAL, TMUX\n"
        "what else tells libchafa the terminal's colours and images\n"
        ".TP\n.B TZ\nthe time zone of the local time the show's clock starts at\n"
        ".SH FILES\n"
