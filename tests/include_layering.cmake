@@ -9,7 +9,8 @@ foreach(folder ${folders})
 endforeach()
 
 function(compile header result_var error_var)
-  string(MAKE_C_IDENTIFIER "${header}" stem)
+  # A probe of its own for each rule and header: rules that share a header run side by side.
+  string(SHA1 stem "${INCLUDES}|${ALLOWED}|${REFUSED}|${header}")
   set(probe ${CMAKE_CURRENT_BINARY_DIR}/include_layering_${stem}.cpp)
   file(WRITE ${probe} "#include \"${header}\"\n")
   execute_process(COMMAND ${COMPILER} ${flags} ${probe} RESULT_VARIABLE result ERROR_VARIABLE error)
