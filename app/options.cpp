@@ -10,6 +10,7 @@
 
 #include "app/record_format.h"
 #include "display/clock.h"
+#include "host/player/key_map.h"
 
 namespace intro {
 
@@ -24,15 +25,14 @@ enum class Reach { everywhere, command_line };
 using enum Reach;
 
 // The help's sections, in their order.
-enum class Group { showing, recording, timing, general };
+enum class Group { showing, playing, recording, timing, general };
 struct GroupTitle {
   Group group;
   std::string_view title;
 };
 constexpr GroupTitle group_titles[] = {
-    {Group::showing, "Showing the show"},
-    {Group::recording, "Recording"},
-    {Group::timing, "Timing"},
+    {Group::showing, "Where it plays"}, {Group::playing, "Playing, and clips"},
+    {Group::recording, "Recording"},    {Group::timing, "The show's clock"},
     {Group::general, "General"},
 };
 
@@ -139,7 +139,8 @@ struct HostName {
 
 // The one list of the names --host takes.
 constexpr HostName host_names[] = {
-    {HostChoice::best, "best", "the default: a window where a desktop is, else the terminal"},
+    {HostChoice::best, "best",
+     "the default: a window where there is a desktop, else this terminal"},
     {HostChoice::window, "window", ""},
     {HostChoice::terminal, "terminal", ""},
     {HostChoice::headless, "headless", ""},
@@ -178,18 +179,18 @@ const std::vector<OptionEntry>& option_table() {
       {"host",
        "NAME",
        Group::showing,
-       "show the show on host NAME: " + choices_text(host_names, true),
+       "where to play the show: " + choices_text(host_names, true),
        [](Options& o, std::string_view v) { o.host = parse_host(v); },
        command_line,
        {choice_names(host_names), ""}},
       {"headless", "", Group::showing,
-       "same as --host headless: run the whole show at once on a virtual clock, show nothing, exit "
-       "0",
+       "play the whole show at once on a virtual clock, showing nothing: a check that it runs "
+       "(the same as --host headless)",
        [](Options& o, std::string_view) { o.host = HostChoice::headless; }},
       {"terminal-draw",
        "METHOD",
        Group::showing,
-       "how the terminal host draws the picture: " + choices_text(draw_method_names, true),
+       "how the terminal draws the picture: " + choices_text(draw_method_names, true),
        [](Options& o, std::string_view v) {
          if (!draw_method_named(v))
            bad_value("terminal-draw", v, "expected " + choices_text(draw_method_names, false));
@@ -198,26 +199,20 @@ const std::vector<OptionEntry>& option_table() {
        command_line,
        {choice_names(draw_method_names), ""}},
       {"fullscreen", "", Group::showing,
-       "window host: start on the whole screen (Alt+Enter or F11 toggles it)",
+       "open the window on the whole screen (f, F11 or Alt+Enter toggles it)",
        [](Options& o, std::string_view) { o.fullscreen = true; }},
-      {"speed", "N", Group::timing,
-       "run a live host's clock N times faster than real time (N from 0.01 to 1000, default 1)",
-       [](Options& o, std::string_view v) {
-         o.speed = parse_number("speed", v);
-         if (!(o.speed >= Options::slowest_speed && o.speed <= Options::fastest_speed))
-           bad_value("speed", v, "expected a number from 0.01 to 1000");
-       },
-       everywhere},
       {"pace", "US", Group::timing,
-       "show time in microseconds that each pixel an effect reads takes (default " +
-           std::to_string(static_cast<int>(default_pace_us)) + "; 0 draws the effects at once)",
+       "how slowly the effects draw: microseconds for each pixel they read "
+       "(default " +
+           std::to_string(static_cast<int>(default_pace_us)) + "; 0 draws them at once)",
        [](Options& o, std::string_view v) {
          o.pace_us = parse_number("pace", v);
          if (!(o.pace_us >= 0 && o.pace_us <= 100000)) bad_value("pace", v, "expected 0 to 100000");
        },
        everywhere},
       {"clock-start", "HH:MM:SS[.cc]", Group::timing,
-       "start the show's clock at this time of day instead of the local time",
+       "start the show's clock at this time of day instead of now; the countdown, and a "
+       "recording's bytes, are then the same at every run",
        [](Options& o, std::string_view v) { o.clock_start = parse_time_of_day(v); }, everywhere},
       {"record",
        "FILE",
@@ -250,26 +245,34 @@ const std::vector<OptionEntry>& option_table() {
       {"screenshot",
        "FILE.png",
        Group::recording,
-       "write the screen at the show time --at gives as a PNG in FILE.png; - writes to "
-       "standard output",
+       "write the screen at the moment --at gives as a PNG in FILE.png; - writes to standard "
+       "output",
        [](Options& o, std::string_view v) { o.screenshot_path = parse_path("screenshot", v); },
        command_line,
        {{}, "png"}},
       {"at", "SECONDS", Group::recording,
-       "show time of --screenshot, in seconds from the start (0 up to the show's end, about 76)",
+       "the moment of --screenshot, in seconds from the start (0 up to the show's end, about "
+       "76)",
        [](Options& o, std::string_view v) { o.at_s = parse_seconds("at", v); }},
-      {"start-at", "SECONDS", Group::timing,
-       "a live host or a recording begins at this show time (0 up to the show's end)",
+      {"start-at", "SECONDS", Group::playing,
+       "begin at this moment, in seconds from the start (0 up to the show's end, about 76); "
+       "a recording's clip begins there too",
        [](Options& o, std::string_view v) { o.start_at_s = parse_seconds("start-at", v); },
        everywhere},
-      {"to", "SECONDS", Group::recording, "a recording ends at this show time (after --start-at)",
+      {"to", "SECONDS", Group::playing, "end a recording's clip at this moment (after --start-at)",
        [](Options& o, std::string_view v) { o.to_s = parse_seconds("to", v); }},
-      {"paused", "", Group::timing, "a live host opens paused where it starts (Space plays)",
+      {"paused", "", Group::playing, "open paused where it begins (Space plays)",
        [](Options& o, std::string_view) { o.paused = true; }, everywhere},
-      {"loop", "", Group::timing,
-       "a live host starts the show again after its end, until quit; a GIF recording loops "
-       "forever",
+      {"loop", "", Group::playing,
+       "play the show again after its end, until quit; a GIF recording loops forever",
        [](Options& o, std::string_view) { o.loop = true; }, everywhere},
+      {"speed", "N", Group::playing, "play N times as fast (N from 0.01 to 1000; default 1)",
+       [](Options& o, std::string_view v) {
+         o.speed = parse_number("speed", v);
+         if (!(o.speed >= Options::slowest_speed && o.speed <= Options::fastest_speed))
+           bad_value("speed", v, "expected a number from 0.01 to 1000");
+       },
+       everywhere},
       {"scale", "N", Group::recording,
        "recordings and screenshots at 320N x 240N pixels: 4:3, each screen pixel a crisp block "
        "(N from 1 to 10; default 2, 640 x 480, and 5, 1600 x 1200, for a video)",
@@ -286,7 +289,7 @@ const std::vector<OptionEntry>& option_table() {
        [](Options& o, std::string_view) { o.raw_size = true; }},
       {"help", "", Group::general, "print this help (also -h) and exit",
        [](Options& o, std::string_view) { o.help = true; }, everywhere},
-      {"version", "", Group::general, "print the version and exit",
+      {"version", "", Group::general, "print the version and the libraries it runs on, and exit",
        [](Options& o, std::string_view) { o.version = true; }, everywhere},
   };
   return entries;
@@ -463,10 +466,21 @@ void check_combination(Options& o) {
         "--raw and --scale set the size of a --record or --screenshot, which is missing");
 }
 
-// One line of a help text: the option as it is written, then what it does.
 constexpr std::string_view program_summary =
-    "A one-minute VGA intro: four scenes on a 320 x 200, 256-colour screen, a countdown and a "
-    "farewell on a 40 x 25 text screen, in a window, a terminal, a recording or a web page.";
+    "A one-minute VGA demo intro: four scenes on a 320 x 200, 256-colour screen, a countdown and "
+    "a farewell on a 40 x 25 text screen. It plays in a window, else in the terminal, and "
+    "records as an animated GIF, a PNG or a video.";
+
+// The help's first examples: a command after the program's name, and what it does.
+struct Example {
+  std::string_view arguments;
+  std::string_view does;
+};
+constexpr Example examples[] = {
+    {"", "plays it in a window (or this terminal)"},
+    {" --host terminal", "plays it in this terminal, also over SSH"},
+    {" --record show.mp4", "records it as an MP4 video to post"},
+};
 
 // The help's lines fit a terminal of 80 columns, its last one left free (a character there
 // wraps some terminals); the option stands in a column of its own.
@@ -570,9 +584,40 @@ Options parse_query(std::string_view query) {
   return parse_options(std::vector<std::string_view>(words.begin(), words.end()));
 }
 
-std::string usage_text() {
-  std::string text = "usage: intro [OPTION]...\n";
+namespace {
+
+// The player's keys, those that do the same on one line: "Space, p  pause / play".
+void append_keys(std::string& text) {
+  const auto bindings = key_bindings();
+  for (std::size_t i = 0; i < bindings.size();) {
+    std::string keys(bindings[i].label);
+    std::size_t next = i + 1;
+    for (; next < bindings.size() && bindings[next].action == bindings[i].action; ++next)
+      keys += ", " + std::string(bindings[next].label);
+    append_help_line(text, keys, bindings[i].help);
+    i = next;
+  }
+}
+
+// The examples in two columns, the commands as wide as the longest.
+void append_examples(std::string& text, std::string_view program) {
+  std::size_t widest = 0;
+  for (const Example& example : examples)
+    widest = std::max(widest, program.size() + example.arguments.size());
+  for (const Example& example : examples) {
+    std::string line = "  " + std::string(program) + std::string(example.arguments);
+    line.resize(widest + 4, ' ');  // two to indent, two between
+    text += line + std::string(example.does) + '\n';
+  }
+}
+
+}  // namespace
+
+std::string usage_text(std::string_view program) {
+  std::string text = "usage: " + std::string(program) + " [OPTION]...\n";
   for (const std::string& line : wrapped(program_summary, help_width)) text += line + '\n';
+  text += "\nExamples:\n";
+  append_examples(text, program);
   std::string_view group;
   for (const OptionDoc& option : option_docs()) {
     if (option.group != group) text += '\n' + std::string(group = option.group) + ":\n";
@@ -580,6 +625,8 @@ std::string usage_text() {
     if (!option.value_name.empty()) written += " " + std::string(option.value_name);
     append_help_line(text, written, option.help);
   }
+  text += "\nKeys while it plays, in the window, the terminal and the web page:\n";
+  append_keys(text);
   text += "\nExit status:\n";
   for (const ExitStatusDoc& status : exit_status_docs())
     append_help_line(text, status.status, status.meaning);

@@ -65,8 +65,9 @@ Options parse_query(std::string_view query);
 // "HH:MM:SS" or "HH:MM:SS.cc" as cycles since midnight.
 Cycles parse_time_of_day(std::string_view text);
 
-// The --help text: fits 80 columns, in sections, with the exit statuses at the end.
-std::string usage_text();
+// The --help text for the program called `program` as typed: fits 80 columns, the examples
+// first, then the options in sections, the player's keys, and the exit statuses at the end.
+std::string usage_text(std::string_view program);
 
 // An option as the table describes it, for the manual and the shell's completion.
 struct OptionDoc {

@@ -17,8 +17,11 @@ std::string with_value(const OptionDoc& option) {
 
 std::string page_usage_text() {
   std::string text =
-      "The address takes these options as name=value pairs, e.g. ?speed=8&clock-start=12:00:00\n"
-      "(the others are options of the program's command line).\n\n";
+      "The page's address takes these options, as name=value pairs or a name alone,\n"
+      "joined by &:\n";
+  append_help_line(text, "?t=41.5&paused", "the screen 41.5 s into the show, held there");
+  append_help_line(text, "?speed=8&loop", "eight times as fast, and again after the end");
+  text += "The program's other options belong to its command line.\n\n";
   for (const OptionDoc& option : option_docs()) {
     if (!option.on_page) continue;
     std::string written = std::string(option.name) + with_value(option);

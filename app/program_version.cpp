@@ -7,7 +7,7 @@
 namespace intro {
 
 std::string program_version_text() {
-  std::string text = "intro " + std::string(project_version);
+  std::string text = std::string(installed_name) + " " + project_version;
   if (!std::string_view(git_describe).empty()) text += " (git " + std::string(git_describe) + ")";
   text += "\nbuilt with ";
 #if defined(__clang__)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/headless/headless_host.h"
 #include "host/output/output_file.h"
 #include "host/recorder/recorder.h"
+#include "host/terminal/terminal_abilities.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
 
@@ -50,15 +52,37 @@ void check_not_to_terminal(const Options& options) {
                      "give a file name");
 }
 
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// As far as the environment tells without trying: the window needs a desktop named, the terminal
+// a terminal on standard output that can place its cursor.
+bool window_may_work() {
+  return named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
+bool terminal_may_work() {
+  return isatty(STDOUT_FILENO) == 1 && detect_abilities(environ).places_cursor;
+}
+
+// What else would show the show here: a host that was not tried and may work, and the recordings,
+// which work anywhere.
+std::string what_works_here(HostChoice tried) {
+  const bool window_tried = tried == HostChoice::best || tried == HostChoice::window;
+  const bool terminal_tried = tried == HostChoice::best || tried == HostChoice::terminal;
+  std::string offers;
+  if (!window_tried && window_may_work()) offers += "--host window (in a window on this desktop), ";
+  if (!terminal_tried && terminal_may_work()) offers += "--host terminal (in this terminal), ";
+  return offers +
+         "--record show.gif (records it as an animated GIF, or show.mp4 as a video) or "
+         "--screenshot shot.png --at 30 (its picture at 30 s)";
+}
+
 // Says why the show cannot be seen here and what would work instead.
-int cannot_show(const std::string& reasons) {
-  std::fprintf(
-      stderr,
-      "intro: cannot show the show here: %s.\n"
-      "Options that work anyway: --headless (runs the whole show on a virtual clock), "
-      "--record FILE.gif (records it), --host terminal (shows it in a terminal, run from one), "
-      "--host window (shows it in a window, on a desktop).\n",
-      reasons.c_str());
+int cannot_show(const std::string& reasons, HostChoice tried) {
+  std::fprintf(stderr, "intro: cannot show the show here: %s.\nWhat works here: %s.\n",
+               reasons.c_str(), what_works_here(tried).c_str());
   return exit_failure;
 }
 
@@ -75,7 +99,7 @@ int run_host(const Options& options) {
       reasons += (reasons.empty() ? "" : ", and ") + std::string(unavailable.what());
     }
   }
-  return cannot_show(reasons);
+  return cannot_show(reasons, options.host);
 }
 
 }  // namespace intro

@@ -38,7 +38,7 @@ ffmpeg_s=$(seconds_since "$t0")
 ours_bytes=$(stat -c %s "$work/ours.gif")
 ffmpeg_bytes=$(stat -c %s "$work/ffmpeg.gif")
 ratio=$(echo "$ffmpeg_s $best" | awk '{printf "%.0f", $1 / $2}')
-length=$("$intro" --headless --clock-start $start | sed 's/.* for \(.*\) s of show time/\1/')
+length=$("$intro" --headless --clock-start $start 2>&1 >/dev/null | sed 's/.* for \(.*\) s of show time/\1/')
 
 echo "show: $length s of show time, ${width} x $height, $(sed 's/raw_frames: //' "$work/frames.txt")"
 echo "recorder:  intro --record ours.gif --clock-start $start --scale $scale"

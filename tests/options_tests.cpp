@@ -8,6 +8,7 @@
 #include "app/page_usage.h"
 #include "app/program_version.h"
 #include "display/clock.h"
+#include "host/player/key_map.h"
 
 namespace intro {
 namespace {
@@ -278,7 +279,7 @@ const OptionsCase options_cases[] = {
     // The page shows the show itself: the options of other hosts are explained, not taken.
     {{"record=x.gif"}, nullptr, "'record' is an option of the program's command line", web_address},
     {{"headless"}, nullptr, "'headless' is an option of the program's command line", web_address},
-    {{"host=window"}, nullptr, "takes speed, pace, clock-start", web_address},
+    {{"host=window"}, nullptr, "takes pace, clock-start, start-at, speed", web_address},
     {{"speed=8%26pace=0"}, nullptr, "'8&pace=0' for --speed", web_address},
     {{"speed=%zz"}, nullptr, "bad escape in the address: '%zz'", web_address},
     {{"speed=%-1"}, nullptr, "bad escape", web_address},
@@ -336,9 +337,10 @@ TEST(Options, a_clock_start_is_the_first_tick_reading_at_or_after_it) {
 }
 
 // The help lists every option of the table once, in its section, on lines an 80-column terminal
-// shows whole, and ends with the exit statuses.
+// shows whole; the examples come first, named as the program was typed, and the keys and the exit
+// statuses last.
 TEST(Options, help_lists_every_option_in_its_section_within_80_columns) {
-  const std::string help = usage_text();
+  const std::string help = usage_text("vornakel-intro");
   std::size_t start = 0;
   while (start < help.size()) {
     const std::size_t end = help.find('\n', start);
@@ -358,10 +360,45 @@ TEST(Options, help_lists_every_option_in_its_section_within_80_columns) {
     const std::size_t next_section = help.find("\n\n", section + 1);  // a blank line ends it
     EXPECT_LT(at, next_section) << option.name << " outside its section";
   }
-  for (const char* section : {"Showing the show", "Recording", "Timing", "General"})
-    EXPECT_NE(help.find(std::string("\n") + section + ":\n"), std::string::npos) << section;
-  EXPECT_NE(help.find("\nExit status:\n  0 "), std::string::npos);
-  EXPECT_GT(help.find("\nExit status:"), help.find("\nGeneral:")) << "the exit statuses last";
+  EXPECT_EQ(help.find("usage: vornakel-intro [OPTION]...\n"), 0u);
+  const std::size_t examples = help.find("\nExamples:\n  vornakel-intro ");
+  EXPECT_LT(examples, help.find("\n  --")) << "the examples before the options";
+  for (const char* example :
+       {"\n  vornakel-intro --host terminal ", "\n  vornakel-intro --record "})
+    EXPECT_NE(help.find(example, examples), std::string::npos) << example;
+  const std::size_t keys = help.find("\nKeys while it plays");
+  ASSERT_NE(keys, std::string::npos);
+  EXPECT_GT(keys, help.find("\nGeneral:"));
+  EXPECT_GT(help.find("\nExit status:\n  0 "), keys) << "the exit statuses last";
+}
+
+// The plain words of the help: where the show plays, not "hosts" and their clocks; the two ends of
+// a clip side by side.
+TEST(Options, help_speaks_of_playing_and_keeps_a_clips_ends_together) {
+  const std::string help = usage_text("intro");
+  for (const char* jargon : {"show the show", "live host", "host NAME:", "show time"})
+    EXPECT_EQ(help.find(jargon), std::string::npos) << jargon;
+  const std::size_t start_at = help.find("\n  --start-at SECONDS");
+  const std::size_t to = help.find("\n  --to SECONDS");
+  ASSERT_NE(start_at, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_GT(to, start_at);
+  EXPECT_EQ(help.find("\n  --", start_at + 1), to) << "nothing between --start-at and --to";
+}
+
+// Every key of the one key map is in the help, each action on one line with all its keys.
+TEST(Options, help_lists_the_players_keys) {
+  const std::string help = usage_text("intro");
+  const std::size_t keys = help.find("\nKeys while it plays");
+  ASSERT_NE(keys, std::string::npos);
+  for (const KeyBinding& binding : key_bindings()) {
+    const std::size_t line = help.find(std::string(binding.help), keys);
+    ASSERT_NE(line, std::string::npos) << binding.label;
+    const std::size_t line_start = help.rfind('\n', line);
+    EXPECT_NE(help.substr(line_start, line - line_start).find(binding.label), std::string::npos)
+        << binding.label << " not on the line of '" << binding.help << "'";
+  }
+  EXPECT_NE(help.find("\n  Space, p "), std::string::npos);
 }
 
 // The page's help names what its address takes, as it is written there, and nothing else.
@@ -388,7 +425,7 @@ TEST(Options, the_pages_help_and_version_stand_instead_of_the_show) {
   EXPECT_EQ(page_notice(parse_query("help&version")), page_usage_text());
   const std::string version = page_notice(parse_query("version"));
   EXPECT_EQ(version, program_version_text());
-  EXPECT_EQ(version.rfind("intro ", 0), 0u) << version;
+  EXPECT_EQ(version.rfind("vornakel-intro ", 0), 0u) << version;
   EXPECT_NE(version.find("\nbuilt with "), std::string::npos) << version;
 }
 

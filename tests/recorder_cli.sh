@@ -19,7 +19,7 @@ PY
 }
 
 # --- a recording, its sizes and its length ---
-length_cs=$("$intro" --headless "${clock[@]}" | sed -n 's/.* for \([0-9]*\)\.\([0-9][0-9]\) s .*/\1\2/p')
+length_cs=$("$intro" --headless "${clock[@]}" 2>&1 >/dev/null | sed -n 's/.* for \([0-9]*\)\.\([0-9][0-9]\) s .*/\1\2/p')
 length_cs=$((10#$length_cs))
 "$intro" --record show.gif "${clock[@]}" 2>err || fail "--record show.gif: $(cat err)"
 [ -s err ] && fail "stderr is not a terminal, yet something was written: $(cat err)"

@@ -257,7 +257,8 @@ TEST_F(TerminalOnPty, a_terminal_that_goes_away_ends_the_show_with_a_message) {
 }
 
 // A terminal that cannot place its cursor can show no picture: the host says so and names what
-// works, whether asked for or tried as the fallback of the window, and sends it nothing.
+// works instead, not the terminal, whether asked for or tried as the fallback of the window, and
+// sends it nothing.
 TEST_F(TerminalOnPty, a_dumb_terminal_gets_a_message_and_nothing_else) {
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--host", "terminal"}, std::vector<std::string>{}}) {
@@ -270,7 +271,9 @@ TEST_F(TerminalOnPty, a_dumb_terminal_gets_a_message_and_nothing_else) {
     EXPECT_TRUE(shown.empty()) << "sent " << shown.size() << " bytes: " << shown.substr(0, 80);
     const std::string said = show_stderr();
     EXPECT_NE(said.find("TERM=dumb"), std::string::npos) << said;
-    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_NE(said.find("--record"), std::string::npos) << said;
+    EXPECT_EQ(said.find("--host terminal"), std::string::npos)
+        << "offers what just failed: " << said;
   }
 }
 

@@ -3,8 +3,8 @@
 
 namespace intro {
 
-// Runs the whole show at once on the virtual clock, showing nothing; says how long it ran in show
-// time and gives exit_success, or exit_failure when that cannot be written.
+// Runs the whole show at once on the virtual clock, showing nothing; says on standard error how
+// long it ran in show time, and gives exit_success.
 int run_headless(const HostSettings& settings);
 
 }  // namespace intro

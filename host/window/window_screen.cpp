@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "display/exit_status.h"
+#include "host/output/icon.h"
 #include "host/window/overlay.h"
 
 namespace intro {
@@ -184,6 +185,14 @@ WindowScreen::WindowScreen(const WindowSettings& settings, const StopSignals& si
   window_.reset(SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.width, size.height, flags));
   if (!window_) throw HostUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+  // The task bar's and the window switcher's picture of the window, the size the small icons end.
+  constexpr int icon_px = 48;
+  std::vector<std::uint32_t> icon = icon_argb(icon_px);
+  if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon.data(), icon_px, icon_px, 32, icon_px * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(window_.get(), surface);
+    SDL_FreeSurface(surface);
+  }
   gone_watch_.watch(window_.get());
   if (!SDL_GetWindowSurface(window_.get()))
     throw HostUnavailable(std::string("cannot draw in the window: ") + SDL_GetError());

@@ -263,6 +263,14 @@ async function main() {
         assert.match(text, /t=SECONDS/);
         assert.doesNotMatch(text, /^ *(record|screenshot|host|headless)\b/m);
         assert.doesNotMatch(text, /--/, 'the command line\'s spelling');
+        for (const flag of ['paused', 'loop']) assert.match(text, new RegExp(`^ {2}${flag}\\b`, 'm'), flag);
+        // Its columns line up: a monospace font, each line from the left.
+        const style = await help.locator('#message').evaluate(element => {
+          const {fontFamily, textAlign} = getComputedStyle(element);
+          return {fontFamily, textAlign};
+        });
+        assert.match(style.fontFamily, /monospace/);
+        assert.equal(style.textAlign, 'left');
       } finally {
         await help.close();
       }
