@@ -1,16 +1,16 @@
 #include "host/web/web_host.h"
 
 #include "display/exit_status.h"
-#include "host/player/play_show.h"
+#include "host/player/live_player.h"
 #include "host/web/page_bridge.h"
-#include "host/web/web_presenter.h"
+#include "host/web/web_screen.h"
 
 namespace intro::web {
 
 namespace {
 
-// A show waiting for the browser's next frame has its stack saved by asyncify; a second show
-// started then would unwind over it and corrupt both. Only the first may run.
+// A show waiting for the page has its stack saved by asyncify; a second show started then would
+// unwind over it and corrupt both. Only the first may run.
 class OneShowAtATime {
  public:
   OneShowAtATime() : admitted_(!running_) { running_ = true; }
@@ -38,15 +38,10 @@ int run_web_page(const HostSettings& settings) {
   // The display as found stands on the canvas while the time line is made, which takes the
   // browser some tens of milliseconds.
   Canvas canvas;
-  canvas.paint(Display{});
   const TimeLine time_line(settings.show);
-  WebPresenter presenter(settings.live, time_line, canvas);
-  try {
-    play_show(presenter, presenter.control(), settings.show);
-  } catch (const ShowStopped& stopped) {
-    return stopped.exit_code;
-  }
-  return exit_success;
+  WebScreen screen(canvas, time_line);
+  LivePlayer player(screen, settings.live, time_line, save_page_screenshot);
+  return player.play(settings.show);
 }
 
 }  // namespace intro::web
