@@ -431,9 +431,17 @@ function listen() {
   });
 }
 
+// The module's code, compiled from the start by the page's head (index.html), made an instance
+// with the module's imports.
+function instantiateWasm(imports, receive) {
+  introWasm.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+    .catch(error => window.introPage.problem('The show could not start: ' + error.message));
+  return {};
+}
+
 function startPage() {
   listen();
-  createIntro().then(module => {
+  createIntro({instantiateWasm}).then(module => {
     page.again.addEventListener('click', () => play(module, againQuery()));
     const first = play(module, firstQuery());
     if (reducedMotion) page.play.focus();

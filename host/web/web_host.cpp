@@ -27,7 +27,17 @@ class OneShowAtATime {
   bool admitted_;
 };
 
+// The one canvas of the page, and the picture in it; made, it shows the display as found.
+Canvas& page_canvas() {
+  static Canvas canvas;
+  return canvas;
+}
+
 }  // namespace
+
+void show_found_display() {
+  page_canvas();
+}
 
 int run_web_page(const HostSettings& settings) {
   const OneShowAtATime guard;
@@ -35,11 +45,10 @@ int run_web_page(const HostSettings& settings) {
     report_problem("A show is already running on this page; another cannot start inside it.");
     return exit_failure;
   }
-  // The display as found stands on the canvas while the time line is made, which takes the
-  // browser some tens of milliseconds.
-  Canvas canvas;
+  // The canvas holds the display as found (or the end of the show before) while the time line is
+  // made, which takes the browser some tens of milliseconds.
   const TimeLine time_line(settings.show);
-  WebScreen screen(canvas, time_line);
+  WebScreen screen(page_canvas(), time_line);
   LivePlayer player(screen, settings.live, time_line, save_page_screenshot);
   return player.play(settings.show);
 }
