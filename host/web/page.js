@@ -156,8 +156,9 @@ function canvasContext() {
 const barSeen = () => !('idle' in document.body.dataset) || page.bar.matches(':focus-within');
 
 // The clock and the scrubber while the bar is seen. The show reports where it stands whenever
-// its screen changes; in a still, the clock is carried on at the show's speed every tenth of a
-// second while playing. A bar faded out is left alone until it comes back.
+// its screen changes; while it plays, the clock moves every tenth of a second, from the latest
+// report carried on at the show's speed, however often the screen changes. A bar faded out is
+// left alone until it comes back.
 const clockStep_ms = 100;
 let clockTimer = 0;
 function showPosition() {
@@ -221,20 +222,24 @@ window.introPage = {
     row.insertCell().textContent = help;
   },
   // Told when the show's state has changed and when the screen has: not between two changes.
+  // Told at every picture: what changes only at the viewer's word is looked at only then, and
+  // the bar's clock, when it is seen, follows at its own pace.
   state(state) {
-    const changed = !show.state || show.state.paused !== state.paused;
+    const before = show.state;
     show.state = state;
     show.stateAt_ms = performance.now();
     const body = document.body.dataset;
     // Every digit: told once as a still begins, the moment must not round to before it.
     body.showTime = state.position;
-    body.paused = state.paused;
-    setText(page.play, state.paused ? 'Play' : 'Pause');
-    setAttribute(page.play, 'aria-label', page.play.textContent);
-    setText(page.speed, speedText(state.speed));
-    setAttribute(page.loop, 'aria-pressed', state.loop);
-    if (changed) wakeBar();
-    showPosition();
+    if (!before || before.paused !== state.paused || before.speed !== state.speed || before.loop !== state.loop) {
+      body.paused = state.paused;
+      setText(page.play, state.paused ? 'Play' : 'Pause');
+      setAttribute(page.play, 'aria-label', page.play.textContent);
+      setText(page.speed, speedText(state.speed));
+      setAttribute(page.loop, 'aria-pressed', state.loop);
+    }
+    if (!before || before.paused !== state.paused) wakeBar();
+    else if (!clockTimer) showPosition();
     tellProgress(state);
   },
   text(lines) {
