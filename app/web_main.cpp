@@ -22,6 +22,7 @@ int bad_address(const intro::UsageError& error) {
 // Plays the show on the canvas; gives 0 at its end or when the viewer quits, 2 after a bad option,
 // 1 after an error or when a show is already running.
 extern "C" EMSCRIPTEN_KEEPALIVE int play_show(const char* query) {
+  intro::web::show_found_display();
   intro::Options options;
   try {
     options = intro::parse_query(query);

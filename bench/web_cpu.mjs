@@ -3,7 +3,9 @@
 // tab loads the show and shows it to its end, then while the tab loads a blank page and shows it
 // for as long. The difference is what the page costs, in points of one core. With --floor, also a
 // page that does nothing but put a small picture on a canvas like the page's at every tick of the
-// show's timer, as the countdown changes its screen: what any page showing the show pays at least.
+// show's timer, as the countdown changes its screen: what any page showing the show pays at least;
+// and a page that puts on its canvas the very rectangles the show's page put, at the same moments,
+// from a timer and nothing else: what a page that paints as often as the show's pays.
 //   node bench/web_cpu.mjs SITE_FOLDER [--headless] [--floor] [QUERY]
 // Without --headless the browser runs in a window of $DISPLAY (bench/web-cpu starts an Xvfb);
 // $XVFB_PID, when set, has the X server's own CPU reported too.
@@ -121,14 +123,52 @@ writeFileSync(join(folder, 'floor.html'), `${head}<title>floor</title><style>
   }, (1000 * 65536) / 1193182);
 </script></body></html>\n`);
 
+// Runs in the show's page before its scripts: notes every picture put on a canvas, when, where, and
+// the canvas's size then.
+function notePaints() {
+  if (location.pathname !== '/') return;
+  window.benchPaints = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(image, x, y, ...dirty) {
+    const [dirtyX = 0, dirtyY = 0, width = image.width, height = image.height] = dirty;
+    benchPaints.push([performance.now(), this.canvas.width, this.canvas.height, x + dirtyX, y + dirtyY, width, height]);
+    return put.call(this, image, x, y, ...dirty);
+  };
+}
+
+// The show's pictures again, each rectangle filled anew and put on a canvas like the page's at the
+// moment after the page's load that the show's page put it, one timer at a time.
+function writeReplayPage(paints) {
+  writeFileSync(join(folder, 'replay.html'), `${head}<title>replay</title><style>
+  html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+  #stage { position: fixed; inset: 0; display: flex; align-items: center; justify-content: center; }
+  canvas { width: min(100vw, calc(100vh * 4 / 3)); height: min(100vh, calc(100vw * 3 / 4)); image-rendering: pixelated; }
+</style></head><body><div id="stage"><canvas width="320" height="200"></canvas></div><script>
+  const paints = ${JSON.stringify(paints.map(p => [Math.round(p[0] * 10) / 10, ...p.slice(1)]))};
+  const canvas = document.querySelector('canvas');
+  const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
+  let picture = null, next = 0;
+  function paint() {
+    const [, width, height, x, y, w, h] = paints[next++];
+    if (canvas.width !== width || canvas.height !== height) Object.assign(canvas, {width, height});
+    if (!picture || picture.width !== width || picture.height !== height) picture = new ImageData(width, height);
+    picture.data.fill(next % 256, (y * width + x) * 4, ((y + h - 1) * width + x + w) * 4);
+    context.putImageData(picture, 0, 0, x, y, w, h);
+    if (next < paints.length) setTimeout(paint, Math.max(0, paints[next][0] - performance.now()));
+  }
+  if (paints.length) setTimeout(paint, Math.max(0, paints[0][0] - performance.now()));
+</script></body></html>\n`);
+}
+
 const server = await serveSite(folder);
 const browser = await launchChromium(
   headless ? {} : {headless: false, args: [`--window-size=${viewport.width},${viewport.height}`]});
-let show, idle, least;
+let show, idle, least, replayed, paints;
 try {
   // Headless, the page is given the window's size; in a window, it has the window's own.
   const context = await browser.newContext({viewport: headless ? viewport : null});
   const page = await context.newPage();
+  if (floor) await page.addInitScript(notePaints);
   await page.goto(`${server.address}idle.html`);
   await sleep(settle_ms);
   show = await measure(async () => {
@@ -136,6 +176,7 @@ try {
     const state = await showEnded(page);
     if (state !== 'ended') throw new Error(`the show did not run: ${await page.locator('#message').innerText()}`);
   });
+  if (floor) paints = await page.evaluate(() => window.benchPaints);
   // The other pages for as long as the show took, their loads included as the show's is.
   const showFor = address => async () => {
     await page.goto(`${server.address}idle.html`);
@@ -147,7 +188,11 @@ try {
     });
   };
   idle = await showFor('idle.html')();
-  if (floor) least = await showFor('floor.html')();
+  if (floor) {
+    least = await showFor('floor.html')();
+    writeReplayPage(paints);
+    replayed = await showFor('replay.html')();
+  }
   await context.close();
 } finally {
   await browser.close();
@@ -172,4 +217,6 @@ console.log(`the show costs ${above(show)} points of one core more than the idle
 if (least) {
   line('a small picture every tick of the timer', least);
   console.log(`that costs ${above(least)} points of one core more than the idle tab`);
+  line(`the show's ${paints.length} pictures again, at their moments, from a bare page`, replayed);
+  console.log(`that costs ${above(replayed)} points of one core more than the idle tab`);
 }

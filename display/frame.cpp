@@ -1,6 +1,7 @@
 #include "display/frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/font.h"
 
@@ -43,6 +44,12 @@ void render_frame(const Display& display, Frame& frame) {
     frame.indices.assign(pixels.begin(), pixels.end());
   else
     frame.indices.assign(pixels.size(), 0);
+}
+
+bool operator==(const Frame& a, const Frame& b) {
+  return a.width == b.width && a.height == b.height && a.indices.size() == b.indices.size() &&
+         (a.indices.empty() ||
+          std::memcmp(a.indices.data(), b.indices.data(), a.indices.size()) == 0);
 }
 
 Frame render_frame(const Display& display) {

@@ -18,7 +18,9 @@ struct Frame {
     return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                    static_cast<std::size_t>(x)];
   }
-  friend bool operator==(const Frame&, const Frame&) = default;
+  // Compares the pixels as one block of memory: element by element, as a defaulted comparison
+  // does, the WebAssembly build takes many times longer, and the time line compares every refresh.
+  friend bool operator==(const Frame& a, const Frame& b);
 };
 
 inline constexpr int text_cell_width_px = 8;

@@ -44,5 +44,31 @@ TEST(FrameChange, the_changed_rect_bounds_exactly_the_pixels_that_differ) {
   }
 }
 
+TEST(FrameChange, frames_are_equal_only_in_size_and_every_pixel) {
+  struct Case {
+    const char* what;
+    Size before, after;
+    std::vector<Point> changed;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"the same", {320, 200}, {320, 200}, {}, true},
+      {"the first pixel", {320, 200}, {320, 200}, {{0, 0}}, false},
+      {"the last pixel", {320, 200}, {320, 200}, {{319, 199}}, false},
+      // As many pixels, all black, but another shape.
+      {"turned on its side", {4, 6}, {6, 4}, {}, false},
+      {"both empty", {0, 0}, {0, 0}, {}, true},
+      {"empty and not", {0, 0}, {1, 1}, {}, false},
+  };
+  for (const Case& c : cases) {
+    const Frame before = black_frame(c.before);
+    Frame after = black_frame(c.after);
+    for (const Point p : c.changed)
+      after.indices[static_cast<std::size_t>(p.y * after.width + p.x)] = 9;
+    EXPECT_EQ(before == after, c.equal) << c.what;
+    EXPECT_EQ(after == before, c.equal) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace intro

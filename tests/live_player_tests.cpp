@@ -276,13 +276,19 @@ TEST(LivePlayer, the_position_line_stands_after_a_key_and_then_goes) {
   EXPECT_EQ(shows_at(1s), PlayerStatus::Shows::position);
   EXPECT_EQ(shows_at(2900ms), PlayerStatus::Shows::position);
   EXPECT_EQ(shows_at(3100ms), PlayerStatus::Shows::nothing);
-  // While it stands on the playing show: as its text moves, ten times a second or less.
+  // While it stands on the playing show it follows the show: told again at least ten times a
+  // second, and never more often than the screen presents.
   std::vector<WallClock::time_point> standing;
   for (const auto& s : run.screen.statuses)
     if (s.status.shows == PlayerStatus::Shows::position && run.screen.since_start(s.at) < 3s)
       standing.push_back(s.at);
-  ASSERT_GE(standing.size(), 10u);
-  EXPECT_LE(standing.size(), 22u);
+  ASSERT_GE(standing.size(), 20u);
+  for (std::size_t k = 1; k < standing.size(); ++k)
+    EXPECT_LE(standing[k] - standing[k - 1], LivePlayer::status_refresh_interval) << k;
+  std::size_t presents_meanwhile = 0;
+  for (const auto& p : run.screen.presents)
+    presents_meanwhile += p.at >= standing.front() && p.at <= standing.back();
+  EXPECT_LE(standing.size(), presents_meanwhile + 2 * 10 + 1);
   // The loop key's effect is in the line.
   EXPECT_NE(run.screen.statuses_from(1s).front().status.position_line.find("loop"),
             std::string::npos);

@@ -54,6 +54,7 @@ void LivePacer::change_speed(double speed, Cycles t) {
 }
 
 void LivePacer::restart_at(Cycles t) {
+  ++restarts_;
   origin_ = clock_.now();
   origin_show_ = t;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 
 #include "display/show_time.h"
 #include "host/host_settings.h"
@@ -42,6 +43,9 @@ class LivePacer {
   void carry_on_after_suspension(WallClock::duration paused, Cycles from, Cycles until);
   // Show time `t` is now.
   void restart_at(Cycles t);
+  // How often the mapping to the wall clock started anew (a jump, a pause, a stall, a new speed):
+  // what follows the show's time from afar (the page's clock) must hear of each.
+  std::uint64_t restarts() const { return restarts_; }
   // The show time the wall clock has reached at `now`.
   Cycles show_time_at(WallClock::time_point now) const;
   // From show time `t` on, the clock runs `speed` times faster than real time.
@@ -55,6 +59,7 @@ class LivePacer {
   WallClock::time_point origin_;
   Cycles origin_show_ = 0;
   WallClock::time_point next_present_{};
+  std::uint64_t restarts_ = 0;
 };
 
 }  // namespace intro

@@ -53,8 +53,9 @@ void LivePlayer::play_stretch(const Display& display) {
     const WallClock::time_point now = clock_.now();
     const bool presenting =
         wants_present(display) && control_.pacer().time_to_present(now, control_.stretch_end());
-    // A landing's first picture comes with where it landed.
-    refresh_status(now, presenting && control_.jumps() != presented_jumps_);
+    // Each picture comes with where the show stands: what follows it from afar (the page's
+    // clock) keeps in step.
+    refresh_status(now, presenting);
     if (presenting) present(display);
     const std::optional<WallClock::time_point> due = control_.stretch_due();
     std::optional<WallClock::time_point> wake = next_wake(display);
@@ -161,8 +162,9 @@ void LivePlayer::stand(PlayerStatus::Shows shows, std::string message,
 }
 
 // Tells the screen what the status lines say when that changed: at once when `now_or_never`
-// (a key, a landing); otherwise when a scene begins or a line's time is over, and the moving
-// position only while its line stands on a playing show, at most every status_refresh_interval.
+// (a key, a landing); otherwise when a scene begins, a line's time is over or the show's clock
+// started anew (after a stall), and the moving position only while its line stands on a playing
+// show, at most every status_refresh_interval.
 void LivePlayer::refresh_status(WallClock::time_point now, bool now_or_never) {
   if (shows_until_ && now >= *shows_until_) {
     stand(PlayerStatus::Shows::nothing, "", {});
@@ -176,8 +178,10 @@ void LivePlayer::refresh_status(WallClock::time_point now, bool now_or_never) {
     const bool follow = position_line_follows() && now >= next_status_refresh_;
     const bool new_scene =
         control_.time_line().scene_at(control_.position()) != status_shown_->scene;
-    if (!follow && !new_scene) return;
+    const bool clock_restarted = control_.pacer().restarts() != restarts_told_;
+    if (!follow && !new_scene && !clock_restarted) return;
   }
+  restarts_told_ = control_.pacer().restarts();
   next_status_refresh_ = now + status_refresh_interval;
   PlayerStatus status = status_now();
   if (status_shown_ && status == *status_shown_) return;

@@ -72,6 +72,7 @@ class LivePlayer final : public Presenter {
   std::optional<WallClock::time_point> shows_until_;  // none: until the viewer hides it
   WallClock::time_point next_status_refresh_{};
   std::optional<PlayerStatus> status_shown_;
+  std::uint64_t restarts_told_ = 0;  // the show clock's restarts the screen has heard of
 
   WallClock::time_point next_poll_{};
   Frame rendered_;   // scratch for the display's look

@@ -73,10 +73,11 @@ class LiveScreen {
   // empty; the first call comes with the show's first picture, as soon as the show has one.
   virtual void present(const Display& display, const Frame& frame, Rect changed) = 0;
 
-  // What the status lines say. Always once before the first present; then whenever what they say
-  // changes: at a key, a landing, a message's end, before a present, and while the position line
-  // stands on a playing show, as its text moves, at most ten times a second. Never while
-  // nothing changes, so a paused show costs nothing.
+  // What the status lines say, with where the show stands. Always once before the first present,
+  // and before every present; between presents whenever what they say changes: at a key, a
+  // message's end, a new scene, a restart of the show's clock (after a stall), and while the
+  // position line stands on a playing show, ten times a second. Never while nothing changes, so
+  // that a paused show costs nothing.
   virtual void show_status(const PlayerStatus& status) = 0;
 
   // Waits until `wake` (with none, until something happens) and tells what happened: the first

@@ -83,12 +83,14 @@ function clock(seconds) {
   return `${Math.floor(hundredths / 6000)}:${two(Math.floor(hundredths / 100) % 60)}.${two(hundredths % 100)}`;
 }
 
+// "1/2×", "1.1×", "0.826×": the halves as fractions, the 10 % steps to three digits, as the
+// position line writes them.
 function speedText(speed) {
-  return speed < 1 && Number.isInteger(1 / speed) ? `1/${1 / speed}×` : `${speed}×`;
+  return speed < 1 && Number.isInteger(1 / speed) ? `1/${1 / speed}×` : `${Number(speed.toPrecision(3))}×`;
 }
 
 // What the viewer asks of the show, in order; the module takes them one by one while it plays
-// (host/web/web_presenter.cpp) and, while paused, waits for the next.
+// (host/web/web_screen.cpp) and, while paused, waits for the next.
 const commands = {
   queue: [],
   wake: null,
@@ -154,8 +156,9 @@ function canvasContext() {
 const barSeen = () => !('idle' in document.body.dataset) || page.bar.matches(':focus-within');
 
 // The clock and the scrubber while the bar is seen. The show reports where it stands whenever
-// its screen changes; in a still, the clock is carried on at the show's speed every tenth of a
-// second while playing. A bar faded out is left alone until it comes back.
+// its screen changes; while it plays, the clock moves every tenth of a second, from the latest
+// report carried on at the show's speed, however often the screen changes. A bar faded out is
+// left alone until it comes back.
 const clockStep_ms = 100;
 let clockTimer = 0;
 function showPosition() {
@@ -219,20 +222,24 @@ window.introPage = {
     row.insertCell().textContent = help;
   },
   // Told when the show's state has changed and when the screen has: not between two changes.
+  // Told at every picture: what changes only at the viewer's word is looked at only then, and
+  // the bar's clock, when it is seen, follows at its own pace.
   state(state) {
-    const changed = !show.state || show.state.paused !== state.paused;
+    const before = show.state;
     show.state = state;
     show.stateAt_ms = performance.now();
     const body = document.body.dataset;
     // Every digit: told once as a still begins, the moment must not round to before it.
     body.showTime = state.position;
-    body.paused = state.paused;
-    setText(page.play, state.paused ? 'Play' : 'Pause');
-    setAttribute(page.play, 'aria-label', page.play.textContent);
-    setText(page.speed, speedText(state.speed));
-    setAttribute(page.loop, 'aria-pressed', state.loop);
-    if (changed) wakeBar();
-    showPosition();
+    if (!before || before.paused !== state.paused || before.speed !== state.speed || before.loop !== state.loop) {
+      body.paused = state.paused;
+      setText(page.play, state.paused ? 'Play' : 'Pause');
+      setAttribute(page.play, 'aria-label', page.play.textContent);
+      setText(page.speed, speedText(state.speed));
+      setAttribute(page.loop, 'aria-pressed', state.loop);
+    }
+    if (!before || before.paused !== state.paused) wakeBar();
+    else if (!clockTimer) showPosition();
     tellProgress(state);
   },
   text(lines) {
@@ -261,8 +268,8 @@ window.introPage = {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (page.stage.requestFullscreen) page.stage.requestFullscreen().catch(() => {});
   },
-  showKeys() {
-    page.keys.hidden = !page.keys.hidden;
+  showKeys(shown) {
+    page.keys.hidden = !shown;
   },
   problem(text) {
     setState('problem');
@@ -343,11 +350,11 @@ function enableControls(on) {
   for (const control of [page.play, page.scrubber, page.slower, page.faster, page.loop]) control.disabled = !on;
 }
 
-// One show at a time. A show waiting for the browser's next frame has its stack saved by the
-// module, and a second one started then would corrupt it; the module refuses one, but the refused
-// call's promise takes over the running one's. So the page starts a show only when none runs, and
-// says so before it calls the module: a quick second Enter reaches the button before the browser
-// has noticed that it is hidden.
+// One show at a time. A show waiting for a command or a timer has its stack saved by the module,
+// and a second one started then would corrupt it; the module refuses one, but the refused call's
+// promise takes over the running one's. So the page starts a show only when none runs, and says
+// so before it calls the module: a quick second Enter reaches the button before the browser has
+// noticed that it is hidden.
 let showing = false;
 
 async function play(module, query) {
@@ -372,6 +379,7 @@ async function play(module, query) {
   }
   showing = false;
   commands.clear();
+  page.keys.hidden = true;
   enableControls(false);
   wakeBar();
   if (status === 0) {
@@ -381,23 +389,34 @@ async function play(module, query) {
   }
 }
 
+// The show's name of a key (the browser's, and Alt+Enter), or null for a key left to the browser:
+// its shortcuts with Ctrl, Alt or Meta, a key it acts on whatever the page does (F11 in some
+// browsers), and Esc while fullscreen, with which the browser leaves fullscreen itself.
+function showKeyOf(event) {
+  if (event.ctrlKey || event.metaKey || !event.cancelable) return null;
+  const key = event.altKey ? (event.key === 'Enter' ? 'Alt+Enter' : null) : event.key;
+  if (key === 'Escape' && document.fullscreenElement) return null;
+  return show.keys.has(key) ? key : null;
+}
+
 function listen() {
-  // The keys the show takes, wherever the focus is; the browser keeps its own shortcuts.
+  // The keys the show takes, wherever the focus is.
   document.addEventListener('keydown', event => {
     // A held key's repeats would press a button again and again, "Play again" as soon as it is offered.
     if (event.key === 'Enter' && event.repeat && event.target instanceof HTMLButtonElement) event.preventDefault();
-    if (event.ctrlKey || event.altKey || event.metaKey || !showing || !show.keys.has(event.key)) return;
+    const key = showing && showKeyOf(event);
+    if (!key) return;
     event.preventDefault();
-    commands.push({key: event.key});
+    commands.push({key});
   });
   // Some browsers press a focused button when Space is released, even when its press was taken.
   document.addEventListener('keyup', event => {
-    if (showing && show.keys.has(event.key)) event.preventDefault();
+    if (showing && showKeyOf(event)) event.preventDefault();
   });
   const pressKey = key => () => commands.push({key});
   page.play.addEventListener('click', pressKey(' '));
-  page.slower.addEventListener('click', pressKey('['));
-  page.faster.addEventListener('click', pressKey(']'));
+  page.slower.addEventListener('click', pressKey('{'));
+  page.faster.addEventListener('click', pressKey('}'));
   page.loop.addEventListener('click', pressKey('l'));
   page.fullscreen.addEventListener('click', () => window.introPage.toggleFullscreen());
   page.copyLink.addEventListener('click', copyMomentLink);
@@ -405,7 +424,11 @@ function listen() {
   window.addEventListener('pointerup', () => { scrubbing = false; });
   page.scrubber.addEventListener('input', seekToScrubber);
   page.scrubber.addEventListener('change', seekToScrubber);
-  page.keys.addEventListener('click', () => { page.keys.hidden = true; });
+  // The show keeps the list up until it is told to take it down, as by `?`.
+  page.keys.addEventListener('click', () => {
+    if (showing) commands.push({key: '?'});
+    else page.keys.hidden = true;
+  });
   for (const type of ['pointermove', 'pointerdown', 'keydown']) document.addEventListener(type, wakeBar);
   // A browser may drop a hidden page's canvas; the picture kept here goes back on it.
   page.canvas.addEventListener('contextrestored', () => {
@@ -413,9 +436,17 @@ function listen() {
   });
 }
 
+// The module's code, compiled from the start by the page's head (index.html), made an instance
+// with the module's imports.
+function instantiateWasm(imports, receive) {
+  introWasm.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+    .catch(error => window.introPage.problem('The show could not start: ' + error.message));
+  return {};
+}
+
 function startPage() {
   listen();
-  createIntro().then(module => {
+  createIntro({instantiateWasm}).then(module => {
     page.again.addEventListener('click', () => play(module, againQuery()));
     const first = play(module, firstQuery());
     if (reducedMotion) page.play.focus();

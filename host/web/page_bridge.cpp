@@ -14,11 +14,6 @@ EM_JS(void, js_paint_canvas, (const std::uint8_t* rgba, int width, int height, i
                   {x, y, width: changed_width, height: changed_height});
 });
 
-// emscripten_sleep is clamped to 4 ms or more and knows nothing of the display's refresh.
-EM_ASYNC_JS(void, js_await_animation_frame, (), {
-  await new Promise(resolve => requestAnimationFrame(resolve));
-});
-
 // A delay of Infinity waits for a command alone.
 EM_ASYNC_JS(void, js_await_command, (double delay_ms), { await introPage.commandArrives(delay_ms); });
 
@@ -57,8 +52,9 @@ EM_JS(void, js_report_text, (const char* lines, int size), {
 });
 
 EM_JS(void, js_save_screenshot, (double position_s), { introPage.saveScreenshot(position_s); });
+EM_JS(bool, js_fullscreen_on, (), { return !!document.fullscreenElement; });
 EM_JS(void, js_toggle_fullscreen, (), { introPage.toggleFullscreen(); });
-EM_JS(void, js_show_keys, (), { introPage.showKeys(); });
+EM_JS(void, js_show_keys, (bool shown), { introPage.showKeys(!!shown); });
 
 EM_JS(void, js_report_problem, (const char* message), { introPage.problem(UTF8ToString(message)); });
 // clang-format on
@@ -73,9 +69,6 @@ int size_of(std::string_view text) {
 
 void paint_canvas(const std::uint8_t* rgba, int width, int height, Rect changed) {
   js_paint_canvas(rgba, width, height, changed.x, changed.y, changed.width, changed.height);
-}
-void await_animation_frame() {
-  js_await_animation_frame();
 }
 void await_command(double delay_ms) {
   js_await_command(delay_ms);
@@ -117,11 +110,14 @@ void report_text(std::string_view lines) {
 void save_screenshot(double position_s) {
   js_save_screenshot(position_s);
 }
+bool fullscreen_on() {
+  return js_fullscreen_on();
+}
 void toggle_fullscreen() {
   js_toggle_fullscreen();
 }
-void show_keys() {
-  js_show_keys();
+void show_keys(bool shown) {
+  js_show_keys(shown);
 }
 void report_problem(const char* message) {
   js_report_problem(message);

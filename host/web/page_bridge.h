@@ -14,8 +14,6 @@ namespace intro::web {
 // and current, until the next call.
 void paint_canvas(const std::uint8_t* rgba, int width, int height, Rect changed);
 
-// Hands control back to the browser until it is about to draw its next frame.
-void await_animation_frame();
 // Hands control back to the browser until the page has a command for the show, or at most for
 // `delay_ms` milliseconds.
 void await_command(double delay_ms);
@@ -46,16 +44,20 @@ struct PlayerState {
   bool loop;
   std::string_view scene;
   double link_s;
+
+  friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
 void report_state(const PlayerState& state);
 
 // The text screen's lines, for those who cannot see the canvas; empty on the graphics screen.
 void report_text(std::string_view lines);
 
-// The page's own part of the player's keys.
+// The page's own part of the player's keys: it downloads the canvas's picture, puts its stage on
+// the whole display and back, and shows or hides its list of keys.
 void save_screenshot(double position_s);
+bool fullscreen_on();
 void toggle_fullscreen();
-void show_keys();
+void show_keys(bool shown);
 
 // Shows a problem that stops the show (a bad option in the address, a run-time error).
 void report_problem(const char* message);

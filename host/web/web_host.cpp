@@ -1,16 +1,16 @@
 #include "host/web/web_host.h"
 
 #include "display/exit_status.h"
-#include "host/player/play_show.h"
+#include "host/player/live_player.h"
 #include "host/web/page_bridge.h"
-#include "host/web/web_presenter.h"
+#include "host/web/web_screen.h"
 
 namespace intro::web {
 
 namespace {
 
-// A show waiting for the browser's next frame has its stack saved by asyncify; a second show
-// started then would unwind over it and corrupt both. Only the first may run.
+// A show waiting for the page has its stack saved by asyncify; a second show started then would
+// unwind over it and corrupt both. Only the first may run.
 class OneShowAtATime {
  public:
   OneShowAtATime() : admitted_(!running_) { running_ = true; }
@@ -27,7 +27,17 @@ class OneShowAtATime {
   bool admitted_;
 };
 
+// The one canvas of the page, and the picture in it; made, it shows the display as found.
+Canvas& page_canvas() {
+  static Canvas canvas;
+  return canvas;
+}
+
 }  // namespace
+
+void show_found_display() {
+  page_canvas();
+}
 
 int run_web_page(const HostSettings& settings) {
   const OneShowAtATime guard;
@@ -35,18 +45,12 @@ int run_web_page(const HostSettings& settings) {
     report_problem("A show is already running on this page; another cannot start inside it.");
     return exit_failure;
   }
-  // The display as found stands on the canvas while the time line is made, which takes the
-  // browser some tens of milliseconds.
-  Canvas canvas;
-  canvas.paint(Display{});
+  // The canvas holds the display as found (or the end of the show before) while the time line is
+  // made, which takes the browser some tens of milliseconds.
   const TimeLine time_line(settings.show);
-  WebPresenter presenter(settings.live, time_line, canvas);
-  try {
-    play_show(presenter, presenter.control(), settings.show);
-  } catch (const ShowStopped& stopped) {
-    return stopped.exit_code;
-  }
-  return exit_success;
+  WebScreen screen(page_canvas(), time_line);
+  LivePlayer player(screen, settings.live, time_line, save_page_screenshot);
+  return player.play(settings.show);
 }
 
 }  // namespace intro::web

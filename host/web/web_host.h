@@ -8,4 +8,8 @@ namespace intro::web {
 // running show goes on.
 int run_web_page(const HostSettings& settings);
 
+// Puts the display as found on the page's canvas, if nothing is there yet: the page's first
+// picture, shown as soon as the module runs, before the address is read and the time line made.
+void show_found_display();
+
 }  // namespace intro::web

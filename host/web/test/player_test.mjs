@@ -148,6 +148,40 @@ async function main() {
                                  null, {timeout: 5000});
     });
 
+    await check('the key map\'s keys reach the show: speed steps, p, the list of keys, Alt+Enter', async () => {
+      await setScrubber(page, 40);
+      await waitPausedAt(page, 40);
+      const speedIs = want => page.waitForFunction(text => document.getElementById('speed').textContent === text, want,
+                                                   {timeout: 5000});
+      for (const [key, speed] of [['}', '2×'], [']', '2.2×'], ['Backspace', '1×'], ['{', '1/2×'], ['[', '0.455×'],
+                                  ['Backspace', '1×']]) {
+        await page.keyboard.press(key);
+        await speedIs(speed);
+      }
+      for (const paused of ['false', 'true']) {
+        await page.keyboard.press('p');
+        await page.waitForFunction(want => document.body.dataset.paused === want, paused, {timeout: 5000});
+      }
+      const keysShown = shown => page.waitForFunction(want => !document.getElementById('keys').hidden === want, shown,
+                                                      {timeout: 5000});
+      await page.keyboard.press('?');
+      await keysShown(true);
+      const labels = await page.locator('#key-list td:first-child').allTextContents();
+      for (const label of ['p', '{', '}', 'Backspace', 'F11', 'Alt+Enter']) assert.ok(labels.includes(label), `${label} in ${labels}`);
+      // Taken down by a click, the list comes back at the next ?, and goes at the one after.
+      await page.locator('#keys').click();
+      await keysShown(false);
+      await page.keyboard.press('?');
+      await keysShown(true);
+      await page.keyboard.press('?');
+      await keysShown(false);
+      for (const on of [true, false]) {
+        await page.keyboard.press('Alt+Enter');
+        await page.waitForFunction(want => (document.fullscreenElement?.id === 'stage') === want, on, {timeout: 5000});
+      }
+      assert.equal((await dataset(page)).state, 'playing', 'the show goes on');
+    });
+
     await check('a step puts on the canvas only the rectangle where the core\'s screens differ', async () => {
       await setScrubber(page, 40);
       await waitPausedAt(page, 40);
