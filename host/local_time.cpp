@@ -10,7 +10,9 @@ Cycles local_time_of_day() {
   tm local{};
   localtime_r(&now.tv_sec, &local);
   const long long seconds = (local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec;
-  return seconds * timer_hz + static_cast<long long>(now.tv_nsec) * timer_hz / 1'000'000'000;
+  const Cycles now_cycles =
+      seconds * timer_hz + static_cast<long long>(now.tv_nsec) * timer_hz / 1'000'000'000;
+  return now_cycles / tick_cycles * tick_cycles;
 }
 
 }  // namespace intro

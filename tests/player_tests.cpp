@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/options.h"
+#include "display/clock.h"
 #include "host/headless/displays_at.h"
 #include "host/player/key_map.h"
 #include "host/player/play_control.h"
@@ -118,6 +120,22 @@ TEST(TimeLine, a_link_to_a_moment_names_its_screen_state_in_few_decimals) {
     EXPECT_NEAR(scaled, std::round(scaled), 1e-3) << c.what << ": " << s;
   }
   EXPECT_EQ(link_seconds(line, cycles_of_seconds(3.0)), 3.0);
+}
+
+// A link's clock start reads back as the very tick the show started on, which the link's `t`
+// needs: the first ticks of the day, those around noon and the last.
+TEST(TimeLine, a_link_names_the_clock_start_the_show_took) {
+  const std::int64_t noon = parse_time_of_day("12:00:00") / tick_cycles;
+  const std::int64_t last = parse_time_of_day("23:59:59.99") / tick_cycles - 1;
+  for (const std::int64_t tick :
+       {std::int64_t{0}, std::int64_t{1}, noon - 1, noon, noon + 7, last}) {
+    const std::string text = link_clock_start(tick * tick_cycles);
+    EXPECT_EQ(parse_time_of_day(text), tick * tick_cycles) << text;
+  }
+  // A clock start given names the first tick that reads at or after it; the link writes that
+  // reading.
+  EXPECT_EQ(link_clock_start(parse_time_of_day("12:00:00")), "12:00:00.03");
+  EXPECT_EQ(link_clock_start(parse_time_of_day("07:30:15.55")), "07:30:15.55");
 }
 
 // A live host in a test: no wall clock to wait for, and a script of what the viewer does when

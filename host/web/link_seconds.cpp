@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "display/clock.h"
 
 namespace intro {
 
@@ -22,6 +25,14 @@ double link_seconds(const TimeLine& line, Cycles t) {
   }
   // The middle of the cycle reads back as the cycle, whatever the rounding.
   return (static_cast<double>(t) + 0.5) / timer_hz;
+}
+
+std::string link_clock_start(Cycles start_of_day) {
+  const TimeOfDay time = time_of_day_at_tick(start_of_day / tick_cycles);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hours, time.minutes, time.seconds,
+                time.hundredths);
+  return text;
 }
 
 }  // namespace intro

@@ -31,9 +31,9 @@ const page = {
   image: null,
 };
 
-// The show's time line, the keys it takes and where it stands, as the module last told them, and
-// when (on the page's clock) it told where it stands.
-const show = {length: 0, scenes: [], keys: new Set(), state: null, stateAt_ms: 0};
+// The show's clock start, time line, the keys it takes and where it stands, as the module last
+// told them, and when (on the page's clock) it told where it stands.
+const show = {clockStart: null, length: 0, scenes: [], keys: new Set(), state: null, stateAt_ms: 0};
 
 // The intro's own names for what a screen reader is told: the countdown runs to the farewell.
 const countdownScene = 'logo and countdown';
@@ -197,7 +197,10 @@ window.introPage = {
     if (!('firstFrameMs' in document.body.dataset))
       document.body.dataset.firstFrameMs = performance.now().toFixed(1);
   },
-  // The time line comes first in every show, then its scenes and keys.
+  // The clock start comes first in every show, then the time line, its scenes and keys.
+  clockStart(timeOfDay) {
+    show.clockStart = timeOfDay;
+  },
   length(seconds) {
     if (!('playerReadyMs' in document.body.dataset))
       document.body.dataset.playerReadyMs = performance.now().toFixed(1);
@@ -306,10 +309,14 @@ function againQuery() {
   return joinPairs(addressPairs().filter(pair => !momentNames.includes(pair.name) && pair.name !== 'paused'));
 }
 
-// The page's address for the moment on the screen, with the address's other options.
+// The page's address for the moment on the screen, with the address's other options. The same
+// moment shows other screens on another clock start: one the address leaves to the local time is
+// written as the show took it.
 function momentLink() {
   const t = show.state ? show.state.link : 0;
   const others = addressPairs().filter(pair => !momentNames.includes(pair.name));
+  if (show.clockStart && !others.some(pair => pair.name === 'clock-start'))
+    others.push({text: `clock-start=${show.clockStart}`});
   return `${location.origin}${location.pathname}?${joinPairs([{text: `t=${t}`}, ...others])}`;
 }
 
@@ -365,6 +372,7 @@ async function play(module, query) {
   page.notice.hidden = true;
   page.keys.hidden = true;
   show.state = null;
+  show.clockStart = null;
   told.scene = null;
   setState('playing');
   enableControls(true);

@@ -41,6 +41,10 @@ EM_JS(void, js_report_key, (const char* page_name, int page_name_size, const cha
                 UTF8ToString(help, help_size));
 });
 
+EM_JS(void, js_report_clock_start, (const char* text, int size), {
+  introPage.clockStart(UTF8ToString(text, size));
+});
+
 EM_JS(void, js_report_state, (double position_s, bool paused, double speed, bool loop,
                               const char* scene, int scene_size, double link_s), {
   introPage.state({position: position_s, paused: !!paused, speed, loop: !!loop,
@@ -99,6 +103,9 @@ void report_scene(std::string_view name, double at_s) {
 void report_key(std::string_view page_name, std::string_view label, std::string_view help) {
   js_report_key(page_name.data(), size_of(page_name), label.data(), size_of(label), help.data(),
                 size_of(help));
+}
+void report_clock_start(std::string_view time_of_day) {
+  js_report_clock_start(time_of_day.data(), size_of(time_of_day));
 }
 void report_state(const PlayerState& state) {
   js_report_state(state.position_s, state.paused, state.speed, state.loop, state.scene.data(),

@@ -34,6 +34,9 @@ PageCommand take_command();
 void report_length(double seconds);
 void report_scene(std::string_view name, double at_s);
 void report_key(std::string_view page_name, std::string_view label, std::string_view help);
+// Tells the page when the show's clock starts, as the address's clock-start option writes it,
+// before anything else of the show: a link to a moment names it.
+void report_clock_start(std::string_view time_of_day);
 
 // Where the show stands: the page's clock, scrubber and controls follow this. `link_s` is the
 // moment a link to the present screen names.

@@ -2,6 +2,7 @@
 
 #include "display/exit_status.h"
 #include "host/player/live_player.h"
+#include "host/web/link_seconds.h"
 #include "host/web/page_bridge.h"
 #include "host/web/web_screen.h"
 
@@ -45,6 +46,7 @@ int run_web_page(const HostSettings& settings) {
     report_problem("A show is already running on this page; another cannot start inside it.");
     return exit_failure;
   }
+  report_clock_start(link_clock_start(settings.show.start_of_day));
   // The canvas holds the display as found (or the end of the show before) while the time line is
   // made, which takes the browser some tens of milliseconds.
   const TimeLine time_line(settings.show);

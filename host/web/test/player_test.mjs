@@ -76,6 +76,13 @@ async function waitPausedAt(page, at_s) {
   }
 }
 
+// Runs in the page before its scripts: the local time stands still at `time` (on the page's clock
+// in UTC), so that the show's clock starts at a known hundredth; the page's own timers run on.
+function fixLocalTime(time) {
+  const fixed = Date.parse(time);
+  Date.now = () => fixed;
+}
+
 function setScrubber(page, seconds) {
   return page.evaluate(value => {
     const scrubber = document.getElementById('scrubber');
@@ -244,6 +251,52 @@ async function main() {
       assert.deepEqual(errors, []);
     });
     await context.close();
+
+    await check('a link copied on a page left to the local time opens on the screen shown, to the last second',
+                async () => {
+      // Local times half a second apart: the same moment shows another countdown on each, and the
+      // first show is the longer by half a second.
+      const [copiedAt, openedAt] = ['2024-05-01T12:00:00.00Z', '2024-05-01T12:00:00.50Z'];
+      const localContext = await browser.newContext({viewport, timezoneId: 'UTC',
+                                                     permissions: ['clipboard-read', 'clipboard-write']});
+      const pageAt = async (time, address) => {
+        const opened = await localContext.newPage();
+        await opened.addInitScript(fixLocalTime, time);
+        await opened.goto(address);
+        return opened;
+      };
+      try {
+        for (const at_s of [40, 76]) {
+          const copied = await pageAt(copiedAt, `${server.address}?t=${at_s}&paused`);
+          await waitPausedAt(copied, at_s);
+          const shown = await screenshotOf(copied);
+          await copied.locator('#copy-link').click();
+          await copied.waitForFunction(() => 'link' in document.body.dataset);
+          const link = new URL(await copied.evaluate(() => navigator.clipboard.readText()));
+          await copied.close();
+          const t = Number(link.searchParams.get('t'));
+          const start = link.searchParams.get('clock-start');
+          assert.match(start ?? '', /^\d\d:\d\d:\d\d\.\d\d$/, `the clock start in ${link.href}`);
+          const frame = expectedScreens(frameAt, `clock-start=${start}`, [{name: link.href, at_s: t}]).frames[0];
+          compareScreen(shown.shot, shown.box, frame);
+          // The opened page's own local time would show another screen, or none.
+          const own = expectedScreens(frameAt, 'clock-start=12:00:00.50', []);
+          if (t <= own.length_s) {
+            const other = expectedScreens(frameAt, 'clock-start=12:00:00.50', [{name: 'own', at_s: t}]).frames[0];
+            assert.notDeepEqual(other.rgb, frame.rgb, `at ${t} s the local times show the same screen`);
+          }
+          const opened = await pageAt(openedAt, link.href);
+          try {
+            await waitPausedAt(opened, t);
+            await assertShows(opened, frame);
+          } finally {
+            await opened.close();
+          }
+        }
+      } finally {
+        await localContext.close();
+      }
+    });
 
     await check('playing through a still with the bar faded, the page asks the browser for nothing; ' +
                 'the bar\'s clock moves on when it comes back', async () => {
