@@ -193,7 +193,9 @@ done
 [ ! -e x.gif ] && [ ! -e x.png ] && [ ! -e y.png ] && [ ! -e x.avi ] && [ ! -e x.mp4 ] ||
   fail "a bad command line wrote a file"
 "$intro" --record x.avi 2>err; grep -q "gif, mp4, webm or mkv" err || fail "an unknown extension's message names no formats: $(cat err)"
-"$intro" --help | grep -q "640 x 480" || fail "--help does not state the default size"
+# Read whole first: grep -q leaving at its match would cut the writer short.
+"$intro" --help >help.txt
+grep -q "640 x 480" help.txt || fail "--help does not state the default size"
 
 # --- the progress bar, on a terminal only ---
 script -qec "'$intro' --record tty.gif ${clock[*]}" /dev/null >tty.txt || fail "--record on a terminal"
