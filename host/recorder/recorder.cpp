@@ -72,7 +72,7 @@ std::string recorder_libraries() {
 
 int run_recording(const HostSettings& settings) {
   const auto started = std::chrono::steady_clock::now();
-  const bool progress = ProgressBar::wanted();
+  const bool progress = ProgressLine::wanted();
   const OutputSettings& output = settings.output;
   const bool to_standard_output = output.path == standard_output_name;
   OutputFile file(to_standard_output ? "/dev/stdout" : output.path);
@@ -81,8 +81,18 @@ int run_recording(const HostSettings& settings) {
   if (output.format == RecordFormat::gif) {
     bytes = gif_of_show(settings.show, picture_size_of(output), clip, progress, output.loop);
   } else {
-    const VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
-                              clip,          to_standard_output,      output.path};
+    VideoSettings video{output.format,
+                        picture_size_of(output),
+                        output.scale == 0,
+                        output.fps,
+                        clip,
+                        output.path,
+                        {}};
+    FrameProgress frames;
+    if (progress)
+      video.progress = [&frames](std::int64_t done, std::int64_t total) {
+        frames.frames_done(done, total);
+      };
     bytes = record_video(settings.show, video);
   }
   file.write_and_close(bytes);

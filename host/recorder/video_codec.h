@@ -20,6 +20,9 @@ struct VideoCodec {
   const char* encoder;
   AVPixelFormat pixels;
   std::vector<std::pair<const char*, const char*>> options;  // the encoder's own, by name
+  // Those that differ where each screen pixel is a block of only 2 x 2 (a raw lossy video), whose
+  // colours the coder's usual errors would carry past 4.
+  std::vector<std::pair<const char*, const char*>> small_block_options;
   const char* muxer;
   std::size_t stretches;
   int threads;
