@@ -39,7 +39,8 @@ Cycles length_of_show(const ShowSettings& settings) {
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
                                       bool show_progress, bool loop) {
   GifRecording recording(size, loop);
-  ClippedStates clipped(recording, clip);
+  GifSteps steps(recording);
+  ClippedStates clipped(steps, clip);
   RefreshSampler sampler(clipped);
   if (show_progress) {
     // The virtual show takes milliseconds; running it once more gives the bar its scale.
