@@ -490,6 +490,9 @@ TEST(GifRecording, every_image_shows_the_cores_screen_of_its_state_for_its_time)
     const std::vector<std::uint8_t> bytes = gif_of_show(settings, c.size, {}, false, c.loop);
     GifPlayer gif(bytes);
     EXPECT_EQ(gif.loops(), c.loop) << what;
+    // The pixel-aspect byte N says (N + 15) / 64: 53 / 64 is the nearest to the raw screen's 5 / 6.
+    constexpr std::size_t aspect_byte_at = 12;
+    EXPECT_EQ(bytes.at(aspect_byte_at), c.size == raw_picture_size() ? 38 : 0) << what;
     const GifImageDesc& first = gif.desc(0);
     EXPECT_EQ((Rect{first.Left, first.Top, first.Width, first.Height}), Rect::of(c.size)) << what;
 

@@ -83,7 +83,7 @@ std::vector<std::uint8_t> GifRecording::finish(int threads) {
         encoder->encode(changes_[order[k]], images[order[k]]);
       },
       HelperCores::one_each);
-  GifWriter gif(size_, colours.table, loop_);
+  GifWriter gif(size_, colours.table, loop_, pixel_aspect_);
   for (const auto& image : images) gif.add_encoded_image(image);
   return gif.finish();
 }

@@ -17,7 +17,9 @@ namespace intro {
 // the whole recording shows are known, on up to `threads` threads.
 class GifRecording final : public ScreenStates {
  public:
-  GifRecording(Size size, bool loop) : size_(size), loop_(loop) {}
+  // `pixel_aspect`: the pixels' width over their height, as the GIF says it.
+  GifRecording(Size size, bool loop, double pixel_aspect = 1)
+      : size_(size), loop_(loop), pixel_aspect_(pixel_aspect) {}
 
   void begin_state(const Frame& frame, Cycles start) override;
   void end(Cycles end) override;
@@ -30,6 +32,7 @@ class GifRecording final : public ScreenStates {
 
   Size size_;
   bool loop_;
+  double pixel_aspect_;
   long long last_start_cs_ = 0;
   std::vector<PictureChange> changes_;
   std::array<int, 256> images_showing_{};

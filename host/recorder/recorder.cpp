@@ -38,7 +38,8 @@ Cycles length_of_show(const ShowSettings& settings) {
 
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
                                       bool show_progress, bool loop) {
-  GifRecording recording(size, loop);
+  // The raw screen's pixels are 5 wide for 6 tall on a 4:3 monitor.
+  GifRecording recording(size, loop, size == raw_picture_size() ? 5.0 / 6 : 1);
   GifSteps steps(recording);
   ClippedStates clipped(steps, clip);
   RefreshSampler sampler(clipped);
