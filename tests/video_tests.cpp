@@ -18,6 +18,7 @@
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_codec.h"
 #include "host/recorder/video_recording.h"
+#include "host/recorder/video_time_line.h"
 #include "recording_moments.h"
 #include "test_support.h"
 
@@ -393,6 +394,35 @@ TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
     video.format = format;
     EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
         << extension_of(format);
+  }
+}
+
+// The stretches start where the encoder puts a key frame anyway, so that cutting adds none; they
+// cover every frame once, in order, as evenly as whole intervals allow.
+TEST(VideoRecording, stretches_start_at_multiples_of_the_key_frame_interval) {
+  struct Case {
+    std::size_t frames, most, interval;
+    std::vector<std::size_t> starts;
+  };
+  const Case cases[] = {
+      {1177, 5, 250, {0, 250, 500, 750, 1000}},
+      {1177, 3, 250, {0, 250, 750}},
+      {1177, 10, 128, {0, 128, 256, 384, 512, 640, 768, 896, 1024, 1152}},
+      {100, 5, 250, {0}},
+      {1, 5, 250, {0}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.frames) + " frames, at most " +
+                             std::to_string(c.most) + ", every " + std::to_string(c.interval);
+    const std::vector<FrameRange> stretches = encoding_stretches(c.frames, c.most, c.interval);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+      starts.push_back(stretches[i].first);
+      EXPECT_LT(stretches[i].first, stretches[i].end) << what;
+      EXPECT_EQ(stretches[i].end, i + 1 < stretches.size() ? stretches[i + 1].first : c.frames)
+          << what;
+    }
+    EXPECT_EQ(starts, c.starts) << what;
   }
 }
 

@@ -5,7 +5,7 @@
 namespace intro {
 
 namespace {
-constexpr int sequence_parameter_set = 7, picture_parameter_set = 8;
+constexpr int supplemental_information = 6, sequence_parameter_set = 7, picture_parameter_set = 8;
 constexpr std::uint8_t unit_type_mask = 0x1F;
 
 void put_u16(std::vector<std::uint8_t>& out, std::size_t value) {
@@ -60,6 +60,17 @@ std::vector<std::uint8_t> avc_configuration(std::span<const std::uint8_t> header
   out.push_back(1);
   put_u16(out, pps.size());
   out.insert(out.end(), pps.begin(), pps.end());
+  return out;
+}
+
+std::vector<std::uint8_t> without_supplemental_information(std::span<const std::uint8_t> annex_b) {
+  static constexpr std::uint8_t start_code[] = {0, 0, 0, 1};
+  std::vector<std::uint8_t> out;
+  for (const auto unit : avc_units(annex_b)) {
+    if (!unit.empty() && (unit[0] & unit_type_mask) == supplemental_information) continue;
+    out.insert(out.end(), std::begin(start_code), std::end(start_code));
+    out.insert(out.end(), unit.begin(), unit.end());
+  }
   return out;
 }
 

@@ -34,8 +34,10 @@ void set_stream(AVCodecContext& context, const VideoCodec& codec, const VideoSha
   context.time_base = shape.time_base;
   context.framerate = shape.frame_rate;
   context.pix_fmt = codec.pixels;
-  // The stretches run side by side; each encoder takes only a core or two.
+  // The stretches run side by side, each encoder on a few threads.
   context.thread_count = codec.threads;
+  // The encoder's own default, said outright: the stretches start where it puts key frames.
+  context.gop_size = static_cast<int>(codec.key_frame_interval);
   // Constant quality: no bit rate to keep to.
   context.bit_rate = 0;
   // Frames leave in the order they come, so that the stretches join end to end.

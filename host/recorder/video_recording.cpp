@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "host/headless/refresh_sampler.h"
+#include "host/recorder/av_check.h"
+#include "host/recorder/avc_units.h"
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_encoder.h"
 #include "host/recorder/video_muxer.h"
@@ -120,6 +122,19 @@ void check_same_headers(const AVCodecParameters& a, const AVCodecParameters& b) 
     throw std::logic_error("the encoder's headers differ from stretch to stretch");
 }
 
+// libx264 notes its version and settings in the first frame each encoder makes; once is enough.
+void drop_repeated_notes(const AVCodecParameters& stream, Packet& first) {
+  if (stream.codec_id != AV_CODEC_ID_H264) return;
+  const std::vector<std::uint8_t> kept = without_supplemental_information(
+      std::span<const std::uint8_t>(first->data, static_cast<std::size_t>(first->size)));
+  Packet shorter(av_packet_alloc());
+  if (!shorter) throw std::bad_alloc();
+  check_video(av_new_packet(shorter.get(), static_cast<int>(kept.size())), "packet");
+  std::copy(kept.begin(), kept.end(), shorter->data);
+  check_video(av_packet_copy_props(shorter.get(), first.get()), "packet");
+  first = std::move(shorter);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const VideoSettings& video) {
@@ -133,7 +148,8 @@ std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const Vide
       video.raw && codec.pixels == AV_PIX_FMT_YUV420P,
       {1, static_cast<int>(line.ticks_per_second)},
       {static_cast<int>(line.frames_per_second_num), static_cast<int>(line.frames_per_second_den)}};
-  const std::vector<FrameRange> stretches = encoding_stretches(line.frames.size(), codec.stretches);
+  const std::vector<FrameRange> stretches =
+      encoding_stretches(line.frames.size(), codec.stretches, codec.key_frame_interval);
   std::vector<EncodedStretch> encoded(stretches.size());
   const std::span<const VideoFrame> frames(line.frames);
   FrameCount count(video, frames.size());
@@ -146,6 +162,8 @@ std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const Vide
   std::vector<Packet> packets;
   for (EncodedStretch& stretch : encoded) {
     check_same_headers(*encoded.front().stream.parameters, *stretch.stream.parameters);
+    if (&stretch != &encoded.front() && !stretch.packets.empty())
+      drop_repeated_notes(*stretch.stream.parameters, stretch.packets.front());
     for (Packet& packet : stretch.packets) packets.push_back(std::move(packet));
   }
   return mux_video(codec, encoded.front().stream, packets, video.name);
