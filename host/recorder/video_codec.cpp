@@ -30,8 +30,8 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       250,
       3,
       15};
-  // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once,
-  // with two threads each, over stretches that start at its own key frames, every 128 frames. Its
+  // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
+  // four stretches, with two threads each, that start at its own key frames, every 128 frames. Its
   // screen-content mode and sharpest loop filter keep the blocks crisp.
   static const VideoCodec webm{"libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
@@ -46,7 +46,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                 {"tune-content", "screen"}},
                                {},
                                "webm",
-                               10,
+                               4,
                                128,
                                2,
                                83};
