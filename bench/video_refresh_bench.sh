@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# Video benchmark: the whole show recorded as MP4 and as WebM at the default 1600 x 1200 by the
-# recorder, against the same frames, raw at every 70.086 Hz refresh, handed to the ffmpeg program
-# with the same encoder and settings (those of host/recorder/video_codec.cpp); all in this one run.
-# usage: bench/video_bench.sh [BUILD_DIR]   (default build/release)
+# Video benchmark, the repeated-refresh route: the whole show recorded as MP4 and as WebM at the
+# default 1600 x 1200 by the recorder, against the show raw at every 70.086 Hz refresh (5332
+# frames, most of them repeats of the one before) handed to the ffmpeg program with the same
+# encoder and settings (bench/video_settings.sh); all in this one run. bench/video_bench.sh hands
+# ffmpeg only the frames the recorder encodes.
+# usage: bench/video_refresh_bench.sh [BUILD_DIR]   (default build/release)
 # Needs ffmpeg (Debian: apt-get install ffmpeg). Exits 1 when a target is missed: at most 1.5 s,
 # at least 10 times faster than ffmpeg, and a file no larger than ffmpeg's.
 set -euo pipefail
-bench=video_bench
+bench=video_refresh_bench
 source "$(dirname "$0")/recording_runs.sh"
+source "$(dirname "$0")/video_settings.sh"
 needs_ffmpeg
 runs=3
 # The refresh rate exactly: 25.175 MHz over 800 x 449 dots.
 rate=125875/1796
-colour=(-vf scale=out_color_matrix=bt709:out_range=pc -pix_fmt yuv420p -color_range pc -colorspace bt709
-        -color_primaries bt709 -color_trc iec61966-2-1)
-mp4=(-c:v libx264 -preset ultrafast -crf 14 -bf 0
-     -x264-params aq-mode=0:psy=0:chroma-qp-offset=-4:mbtree=0:cabac=1:8x8dct=1:partitions=all -movflags +faststart)
-webm=(-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 2 -b:v 0 -lag-in-frames 0 -aq-mode 0
-      -row-mt 1 -tile-columns 1 -sharpness 7 -tune-content screen)
-
 ok=1
 for format in mp4 webm; do
   best=$(best_of $runs "$intro" --record "$work/ours.$format" --clock-start $start)

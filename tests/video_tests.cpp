@@ -69,7 +69,13 @@ struct ProbedVideo {
   std::map<std::string, std::string> stream;
   double duration_s = 0;
   std::vector<double> frame_times_s, frame_durations_s;
-  double last_end_s() const { return frame_times_s.back() + frame_durations_s.back(); }
+  // Packets may come in decoding order, each frame's start after the frames it refers to.
+  double last_end_s() const {
+    double end = 0;
+    for (std::size_t i = 0; i < frame_times_s.size(); ++i)
+      end = std::max(end, frame_times_s[i] + frame_durations_s[i]);
+    return end;
+  }
 };
 
 enum class Reading { from_file, from_pipe };
@@ -86,7 +92,8 @@ ProbedVideo probe(const std::string& path, Reading reading = Reading::from_file)
   std::istringstream fields(output_of(
       input_of(ffprobe, path, reading) +
       " -show_entries stream=codec_name,width,height,pix_fmt,color_range,color_space,"
-      "color_primaries,color_transfer,sample_aspect_ratio,display_aspect_ratio:format=duration"
+      "color_primaries,color_transfer,sample_aspect_ratio,display_aspect_ratio,r_frame_rate"
+      ":format=duration"
       " -of default=noprint_wrappers=1"));
   for (std::string line; std::getline(fields, line);)
     if (const auto equals = line.find('='); equals != std::string::npos)
@@ -319,6 +326,49 @@ TEST(VideoRecording, every_video_lasts_to_its_end_read_from_a_file_and_from_a_pi
       EXPECT_NEAR(probed.duration_s, length_s, refresh_s) << what;
       EXPECT_NEAR(probed.last_end_s(), length_s, 0.001) << what;
       EXPECT_EQ(frames_at_a_rate(file.path(), fps, reading), std::lround(length_s * fps)) << what;
+    }
+  }
+}
+
+// When the first still of a second or more begins, as ffmpeg's freezedetect finds it in the
+// frames of a video at a constant rate.
+double first_still_s(const std::string& path) {
+  const std::string found = output_of("ffmpeg -nostats -hide_banner -i '" + path +
+                                      "' -vf freezedetect=n=0.0001:d=1 -map 0:v -f null - 2>&1 | "
+                                      "grep -o 'freeze_start: [0-9.]*' | head -n 1");
+  return found.empty() ? -1 : std::stod(found.substr(found.find(' ') + 1));
+}
+
+// A site re-encodes what it is given with ffmpeg's defaults (which make an MP4 of a constant rate,
+// the stream's own unless told another): the farewell, the show's one still of a second or more
+// after the countdown, still starts when it does, and the video lasts as long.
+TEST(VideoRecording, a_site_that_re_encodes_a_video_keeps_the_farewell_and_the_length) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{cycles_of_seconds(66.0), std::nullopt};
+  const TimeLine line = time_line_of(settings, clip);
+  const double farewell_s = line.starts_s.back();
+  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+    VideoSettings video;
+    video.format = format;
+    video.size = raw_picture_size();
+    video.raw = true;
+    video.clip = clip;
+    const TemporaryFile file(video_of_show(settings, video), extension_of(format));
+    for (const int fps : {0, 30, 60}) {
+      const TemporaryFile again({}, ".mp4");
+      const std::string rate = fps == 0 ? "" : " -r " + std::to_string(fps);
+      output_of("ffmpeg -v error -i '" + file.path() + "'" + rate + " -y '" + again.path() + "'");
+      const std::string what = std::string(extension_of(format)) + " re-encoded" +
+                               (fps == 0 ? "" : " at " + std::to_string(fps) + " fps");
+      // Within a frame of the new video's rate; ffmpeg may hold the last frame a frame or two
+      // longer at a rate of its own.
+      const ProbedVideo probed = probe(again.path());
+      const std::string& rate_text = probed.stream.at("r_frame_rate");
+      const double step_s = std::stod(rate_text.substr(rate_text.find('/') + 1)) /
+                            std::stod(rate_text.substr(0, rate_text.find('/')));
+      EXPECT_GE(probed.last_end_s(), line.end_s - step_s) << what;
+      EXPECT_LE(probed.last_end_s(), line.end_s + 3 * step_s) << what;
+      EXPECT_NEAR(first_still_s(again.path()), farewell_s, step_s) << what;
     }
   }
 }
