@@ -1,45 +1,54 @@
 #!/usr/bin/env bash
-# Video benchmark: the whole show recorded as MP4 and as WebM at the default 1600 x 1200 by the
-# recorder, against the same frames, raw at every 70.086 Hz refresh, handed to the ffmpeg program
-# with the same encoder and settings (those of host/recorder/video_codec.cpp); all in this one run.
+# Video benchmark: the whole show recorded as MP4, WebM and MKV at the default 1600 x 1200 by the
+# recorder, against the ffmpeg program given the very frames the recorder encodes (each change of
+# the screen once, at its time: bench/changed_frames, read from a file made once) with the same
+# encoder and settings (bench/video_settings.sh); both on all the machine's cores and on one
+# (taskset -c 0), all in this one run. bench/video_refresh_bench.sh hands ffmpeg a frame for every
+# refresh instead, most of them repeats.
 # usage: bench/video_bench.sh [BUILD_DIR]   (default build/release)
-# Needs ffmpeg (Debian: apt-get install ffmpeg). Exits 1 when a target is missed: at most 1.5 s,
-# at least 10 times faster than ffmpeg, and a file no larger than ffmpeg's.
+# Needs ffmpeg (Debian: apt-get install ffmpeg) and 7 GB of free disk for the frames. Exits 1
+# when a target is missed: a file no larger than ffmpeg's, at most 0.2 of its time on all cores
+# and no slower than it on one.
 set -euo pipefail
 bench=video_bench
 source "$(dirname "$0")/recording_runs.sh"
+source "$(dirname "$0")/video_settings.sh"
 needs_ffmpeg
+changed_frames=$build/bench/changed_frames
 runs=3
-# The refresh rate exactly: 25.175 MHz over 800 x 449 dots.
-rate=125875/1796
-colour=(-vf scale=out_color_matrix=bt709:out_range=pc -pix_fmt yuv420p -color_range pc -colorspace bt709
-        -color_primaries bt709 -color_trc iec61966-2-1)
-mp4=(-c:v libx264 -preset ultrafast -crf 14 -bf 0
-     -x264-params aq-mode=0:psy=0:chroma-qp-offset=-4:mbtree=0:cabac=1:8x8dct=1:partitions=all -movflags +faststart)
-webm=(-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 2 -b:v 0 -lag-in-frames 0 -aq-mode 0
-      -row-mt 1 -tile-columns 1 -sharpness 7 -tune-content screen)
+one_core=(taskset -c 0)
+
+t0=$EPOCHREALTIME
+"$changed_frames" 5 $start 2>"$work/frames.txt" >"$work/frames.nut"
+echo "frames: $(sed 's/changed_frames: //' "$work/frames.txt"), made in $(seconds_since "$t0") s: changed_frames 5 $start >frames.nut"
+
+key_frames() {
+  ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 "$1" | grep -c K
+}
 
 ok=1
-for format in mp4 webm; do
-  best=$(best_of $runs "$intro" --record "$work/ours.$format" --clock-start $start)
-  declare -n settings=$format
-  t0=$EPOCHREALTIME
-  "$raw_frames" 5 $start 2>/dev/null |
-    ffmpeg -hide_banner -loglevel error -f rawvideo -pix_fmt rgb24 -s 1600x1200 -framerate $rate -i - \
-      "${colour[@]}" "${settings[@]}" -y "$work/ffmpeg.$format"
-  ffmpeg_s=$(seconds_since "$t0")
+for format in mp4 webm mkv; do
+  declare -n settings=$format pixels=pixels_$format
+  ffmpeg_args=(-hide_banner -loglevel error -i "$work/frames.nut" "${pixels[@]}" "${settings[@]}"
+               -fps_mode passthrough -enc_time_base -1 -y "$work/ffmpeg.$format")
+  ours_all=$(best_of $runs "$intro" --record "$work/ours.$format" --clock-start $start)
+  ours_one=$(best_of 1 "${one_core[@]}" "$intro" --record "$work/ours.$format" --clock-start $start)
+  ffmpeg_all=$(best_of 1 ffmpeg "${ffmpeg_args[@]}")
+  ffmpeg_one=$(best_of 1 "${one_core[@]}" ffmpeg "${ffmpeg_args[@]}")
   ours_bytes=$(stat -c %s "$work/ours.$format")
   ffmpeg_bytes=$(stat -c %s "$work/ffmpeg.$format")
-  ratio=$(echo "$ffmpeg_s $best" | awk '{printf "%.0f", $1 / $2}')
   echo "$format:"
-  echo "  recorder:  intro --record ours.$format --clock-start $start"
-  echo "             best of $runs: $best s wall, $ours_bytes bytes"
-  echo "  ffmpeg:    raw_frames 5 $start | ffmpeg -f rawvideo -pix_fmt rgb24 -s 1600x1200 -framerate $rate -i - ${colour[*]} ${settings[*]} ffmpeg.$format"
-  echo "             $ffmpeg_s s wall, $ffmpeg_bytes bytes"
-  echo "  ratio:     the recorder is $ratio times faster; its file is $((100 * ours_bytes / ffmpeg_bytes))% of ffmpeg's"
-  awk -v t="$best" 'BEGIN { exit !(t <= 1.5) }' || { echo "MISSED: $best s is over 1.5 s"; ok=0; }
-  awk -v r="$ratio" 'BEGIN { exit !(r >= 10) }' || { echo "MISSED: only $ratio times faster"; ok=0; }
+  echo "  recorder: intro --record ours.$format --clock-start $start"
+  echo "            $ours_bytes bytes, $(key_frames "$work/ours.$format") key frames; all cores (best of $runs) $ours_all s, one core $ours_one s"
+  echo "  ffmpeg:   ffmpeg -i frames.nut ${pixels[*]} ${settings[*]} -fps_mode passthrough -enc_time_base -1 ffmpeg.$format"
+  echo "            $ffmpeg_bytes bytes, $(key_frames "$work/ffmpeg.$format") key frames; all cores $ffmpeg_all s, one core $ffmpeg_one s"
+  awk -v o="$ours_bytes" -v f="$ffmpeg_bytes" -v a="$ours_all" -v fa="$ffmpeg_all" -v b="$ours_one" -v fb="$ffmpeg_one" \
+    'BEGIN { printf "  ratio:    size %.1f %%, time %.2f on all cores, %.2f on one\n", 100 * o / f, a / fa, b / fb }'
   [ "$ours_bytes" -le "$ffmpeg_bytes" ] || { echo "MISSED: our $format is larger"; ok=0; }
+  awk -v a="$ours_all" -v f="$ffmpeg_all" 'BEGIN { exit !(a <= 0.2 * f) }' ||
+    { echo "MISSED: over 0.2 of ffmpeg's time on all cores"; ok=0; }
+  awk -v a="$ours_one" -v f="$ffmpeg_one" 'BEGIN { exit !(a <= f) }' ||
+    { echo "MISSED: slower than ffmpeg on one core"; ok=0; }
 done
 [ $ok -eq 1 ] && echo "all targets met"
 exit $((1 - ok))

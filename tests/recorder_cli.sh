@@ -172,7 +172,8 @@ for ext in mp4 webm mkv; do
   [ "$(frames_of "piped.$ext")" = "$(frames_of "clip.$ext")" ] && [ "$(frames_of "clip.$ext")" -gt 10 ] ||
     fail "$ext through a pipe: $(frames_of "piped.$ext") frames, the file has $(frames_of "clip.$ext")"
 done
-grep -q moof piped.mp4 || fail "MP4 through a pipe is not fragmented"
+# The whole video is made before it is written: a pipe gets the file's bytes, index at the front.
+cmp -s piped.mp4 clip.mp4 || fail "MP4 through a pipe differs from the file"
 [ "$(head -c 8 clip.mp4 | tail -c 4)" = ftyp ] || fail "clip.mp4 is no MP4"
 "$intro" --record clip.gif --format mp4 --to 1 "${clock[@]}" && [ "$(head -c 8 clip.gif | tail -c 4)" = ftyp ] ||
   fail "--format mp4 did not win over the .gif extension"

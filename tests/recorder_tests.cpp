@@ -35,24 +35,103 @@ Cycles at_cs(double cs) {
   return static_cast<Cycles>(std::llround(cs * timer_hz / 100.0));
 }
 
-TEST(FrameDelays, carry_the_rounding_and_never_go_under_two_centiseconds) {
+// What passes through GifSteps: which states (numbered in a one-pixel frame), from when, in cs.
+struct PassedStates final : ScreenStates {
+  void begin_state(const Frame& frame, Cycles start) override {
+    shown.emplace_back(frame.indices.at(0) + 256 * frame.indices.at(1), centiseconds_of(start));
+  }
+  void end(Cycles end) override { end_cs = centiseconds_of(end); }
+  std::vector<std::pair<int, long long>> shown;
+  long long end_cs = -1;
+};
+
+Frame numbered_frame(std::size_t n) {
+  return {2, 1, {static_cast<std::uint8_t>(n % 256), static_cast<std::uint8_t>(n / 256)}};
+}
+
+TEST(GifSteps, show_each_state_from_its_centisecond_and_leave_out_those_under_two) {
   struct Case {
     const char* what;
-    std::vector<double> ends_cs;
-    std::vector<int> delays;
+    std::vector<double> starts_cs;
+    double end_cs;
+    std::vector<std::pair<int, long long>> shown;  // state, start in cs
+    long long end;
   };
   const std::vector<Case> cases = {
-      {"whole centiseconds", {50, 100, 600}, {50, 50, 500}},
-      {"timer ticks of 5.49 cs alternate 5 and 6", {5.49, 10.99, 16.48, 21.97}, {5, 6, 5, 6}},
-      {"single refreshes borrow, the pause pays back", {1.43, 2.85, 4.28, 500}, {2, 2, 2, 494}},
-      {"a borrowing run longer than the frames after it", {1.2, 2.4, 3.6}, {2, 2, 2}},
+      {"whole centiseconds", {0, 50, 100}, 600, {{0, 0}, {1, 50}, {2, 100}}, 600},
+      {"timer ticks of 5.49 cs round each to the nearest",
+       {0, 5.49, 10.99, 16.48},
+       21.97,
+       {{0, 0}, {1, 5}, {2, 11}, {3, 16}},
+       22},
+      {"one state a refresh: the later of two within 2 cs is shown, the pause keeps its length",
+       {0, 1.43, 2.85, 4.28, 5.71, 7.13, 500},
+       600,
+       {{0, 0}, {3, 4}, {5, 7}, {6, 500}},
+       600},
+      {"a state that starts too soon after one shown waits 2 cs",
+       {0, 1, 10},
+       20,
+       {{0, 0}, {1, 2}, {2, 10}},
+       20},
+      {"a last state under 2 cs is left out", {0, 100}, 101, {{0, 0}}, 101},
   };
   for (const Case& c : cases) {
-    FrameDelays delays;
-    std::vector<int> got;
-    for (const double end : c.ends_cs) got.push_back(delays.next_until(at_cs(end)));
-    EXPECT_EQ(got, c.delays) << c.what;
+    PassedStates passed;
+    GifSteps steps(passed);
+    for (std::size_t i = 0; i < c.starts_cs.size(); ++i)
+      steps.begin_state(numbered_frame(i), at_cs(c.starts_cs[i]));
+    steps.end(at_cs(c.end_cs));
+    EXPECT_EQ(passed.shown, c.shown) << c.what;
+    EXPECT_EQ(passed.end_cs, c.end) << c.what;
   }
+}
+
+// On the show's own time line, the build-ups of one state a refresh included: every image starts
+// within a centisecond of its state and lasts at least 2 cs, every state left out lasts under
+// 2 cs, and the GIF lasts as long as the show.
+TEST(GifSteps, on_the_show_every_image_starts_within_a_centisecond_of_its_state) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  struct Numbered final : ScreenStates {
+    explicit Numbered(ScreenStates& to) : inner(to) {}
+    void begin_state(const Frame&, Cycles start) override {
+      starts.push_back(start);
+      inner.begin_state(numbered_frame(starts.size() - 1), start);
+    }
+    void end(Cycles end) override {
+      starts.push_back(end);
+      inner.end(end);
+    }
+    ScreenStates& inner;
+    std::vector<Cycles> starts;  // and the end
+  };
+  PassedStates passed;
+  GifSteps steps(passed);
+  Numbered numbered(steps);
+  RefreshSampler sampler(numbered);
+  run_show(sampler, settings);
+  const auto& starts = numbered.starts;
+  double largest_cs = 0;
+  for (std::size_t k = 0; k < passed.shown.size(); ++k) {
+    const auto [state, start_cs] = passed.shown[k];
+    const double exact_cs = seconds_of(starts[static_cast<std::size_t>(state)]) * 100;
+    largest_cs = std::max(largest_cs, std::abs(static_cast<double>(start_cs) - exact_cs));
+    const long long next_cs =
+        k + 1 < passed.shown.size() ? passed.shown[k + 1].second : passed.end_cs;
+    EXPECT_GE(next_cs - start_cs, GifSteps::shortest_cs) << "image " << k;
+    const int next_state = k + 1 < passed.shown.size() ? passed.shown[k + 1].first
+                                                       : static_cast<int>(starts.size()) - 1;
+    for (int left_out = state + 1; left_out < next_state; ++left_out)
+      EXPECT_LT(seconds_of(starts[static_cast<std::size_t>(left_out) + 1] -
+                           starts[static_cast<std::size_t>(left_out)]) *
+                    100,
+                GifSteps::shortest_cs + 1)
+          << "state " << left_out << " lasts 2 cs or more, yet is left out";
+  }
+  EXPECT_LE(largest_cs, 1.0);
+  EXPECT_EQ(passed.end_cs, centiseconds_of(starts.back()));
+  std::printf("largest lead or lag of an image: %.2f cs; %zu of %zu states shown\n", largest_cs,
+              passed.shown.size(), starts.size() - 1);
 }
 
 // Entry 16 of the palette is black like entry 0; entries 4 and 1 are red and blue.
@@ -315,7 +394,7 @@ TEST_F(Recording, the_gif_shows_the_cores_screens_at_their_moments_for_the_shows
 
 // A clip is the time line's own stretch: it opens on the screen the monitor shows at its start (the
 // last refresh's), ends on the one it shows at its end, and lasts what the stretch lasts, to
-// within a refresh.
+// within a refresh; to within a centisecond, as the GIF's images start.
 TEST(GifRecording, a_clip_shows_the_time_line_from_its_start_to_its_end) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   const Size size = raw_picture_size();
@@ -324,7 +403,10 @@ TEST(GifRecording, a_clip_shows_the_time_line_from_its_start_to_its_end) {
   long long total_cs = 0;
   for (const int delay : gif.delays_cs) total_cs += delay;
   EXPECT_NEAR(total_cs, 1000, 2);
-  const ShownDisplays truth = testing::clip_ends_on_screen(settings, clip);
+  // A GIF's images start within 1 cs of their states', and those under 2 cs are left out.
+  const Cycles one_cs = cycles_of_seconds(0.01);
+  const ShownDisplays truth =
+      testing::clip_ends_on_screen(settings, {clip.from + one_cs, *clip.to - one_cs});
   ASSERT_EQ(gif.pictures.size(), 2u);
   for (std::size_t m = 0; m < 2; ++m) {
     std::vector<std::uint8_t> want;
@@ -408,6 +490,9 @@ TEST(GifRecording, every_image_shows_the_cores_screen_of_its_state_for_its_time)
     const std::vector<std::uint8_t> bytes = gif_of_show(settings, c.size, {}, false, c.loop);
     GifPlayer gif(bytes);
     EXPECT_EQ(gif.loops(), c.loop) << what;
+    // The pixel-aspect byte N says (N + 15) / 64: 53 / 64 is the nearest to the raw screen's 5 / 6.
+    constexpr std::size_t aspect_byte_at = 12;
+    EXPECT_EQ(bytes.at(aspect_byte_at), c.size == raw_picture_size() ? 38 : 0) << what;
     const GifImageDesc& first = gif.desc(0);
     EXPECT_EQ((Rect{first.Left, first.Top, first.Width, first.Height}), Rect::of(c.size)) << what;
 
@@ -436,16 +521,21 @@ TEST(GifRecording, every_image_shows_the_cores_screen_of_its_state_for_its_time)
         ++image;
       }
       void end(Cycles at) override { end_image(at); }
-      void end_image(Cycles at) { EXPECT_EQ(control.DelayTime, delays.next_until(at)) << what; }
+      void end_image(Cycles at) {
+        EXPECT_EQ(control.DelayTime, centiseconds_of(at) - last_cs) << what;
+        last_cs = centiseconds_of(at);
+      }
 
       GifPlayer& gif;
       Size size;
       const std::string& what;
-      FrameDelays delays;
+      long long last_cs = 0;
       GraphicsControlBlock control{};
       int image = 0;
     } compare(gif, c.size, what);
-    RefreshSampler sampler(compare);
+    // The GIF shows the states GifSteps passes on, as GifRecording takes them.
+    GifSteps steps(compare);
+    RefreshSampler sampler(steps);
     run_show(sampler, settings);
     EXPECT_EQ(compare.image, gif.images()) << what;
   }
@@ -457,7 +547,8 @@ TEST(GifRecording, the_bytes_do_not_depend_on_the_threads_that_encode_them) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   const auto encoded_on = [&](int threads) {
     GifRecording recording(scaled_picture_size(1), false);
-    RefreshSampler sampler(recording);
+    GifSteps steps(recording);
+    RefreshSampler sampler(steps);
     run_show(sampler, settings);
     return recording.finish(threads);
   };

@@ -18,6 +18,7 @@
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_codec.h"
 #include "host/recorder/video_recording.h"
+#include "host/recorder/video_time_line.h"
 #include "recording_moments.h"
 #include "test_support.h"
 
@@ -62,44 +63,81 @@ class TemporaryFile {
   std::string path_;
 };
 
-// What ffprobe says of a video's stream and its frames' start times, in seconds.
+// What ffprobe says of a video's stream, its length and its frames' start times and durations,
+// in seconds; read from the file, or from a pipe, as a tool fed by one reads it.
 struct ProbedVideo {
   std::map<std::string, std::string> stream;
   double duration_s = 0;
-  std::vector<double> frame_times_s;
+  std::vector<double> frame_times_s, frame_durations_s;
+  // Packets may come in decoding order, each frame's start after the frames it refers to.
+  double last_end_s() const {
+    double end = 0;
+    for (std::size_t i = 0; i < frame_times_s.size(); ++i)
+      end = std::max(end, frame_times_s[i] + frame_durations_s[i]);
+    return end;
+  }
 };
 
-ProbedVideo probe(const std::string& path) {
+enum class Reading { from_file, from_pipe };
+
+// The command that hands `path` to ffprobe or ffmpeg as their input.
+std::string input_of(const std::string& tool, const std::string& path, Reading reading) {
+  return reading == Reading::from_file ? tool + " -i '" + path + "'"
+                                       : "cat '" + path + "' | " + tool + " -i -";
+}
+
+ProbedVideo probe(const std::string& path, Reading reading = Reading::from_file) {
   ProbedVideo video;
+  const std::string ffprobe = "ffprobe -v error -select_streams v:0";
   std::istringstream fields(output_of(
-      "ffprobe -v error -select_streams v:0 -show_entries "
-      "stream=codec_name,width,height,pix_fmt,color_range,color_space,color_primaries,"
-      "color_transfer,sample_aspect_ratio:format=duration -of default=noprint_wrappers=1 '" +
-      path + "'"));
+      input_of(ffprobe, path, reading) +
+      " -show_entries stream=codec_name,width,height,pix_fmt,color_range,color_space,"
+      "color_primaries,color_transfer,sample_aspect_ratio,display_aspect_ratio,r_frame_rate"
+      ":format=duration"
+      " -of default=noprint_wrappers=1"));
   for (std::string line; std::getline(fields, line);)
     if (const auto equals = line.find('='); equals != std::string::npos)
       video.stream[line.substr(0, equals)] = line.substr(equals + 1);
   video.duration_s = std::stod(video.stream["duration"]);
   // Packets come in the frames' order: the recorder never reorders them.
-  std::istringstream times(
-      output_of("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 '" +
-                path + "'"));
-  for (double t; times >> t;) video.frame_times_s.push_back(t);
+  std::istringstream times(output_of(input_of(ffprobe, path, reading) +
+                                     " -show_entries packet=pts_time,duration_time -of csv=p=0"));
+  for (std::string line; std::getline(times, line);) {
+    const auto comma = line.find(',');
+    video.frame_times_s.push_back(std::stod(line.substr(0, comma)));
+    const std::string duration = line.substr(comma + 1);
+    video.frame_durations_s.push_back(duration == "N/A" ? 0 : std::stod(duration));
+  }
   return video;
 }
+
+// How many frames ffmpeg makes of the video at a constant `fps`, as a tool that re-encodes to a
+// constant rate does: one for each step the video lasts into.
+std::size_t frames_at_a_rate(const std::string& path, int fps, Reading reading) {
+  const std::string hashes = output_of(input_of("ffmpeg -v error", path, reading) +
+                                       " -vf fps=" + std::to_string(fps) + " -f framemd5 -");
+  std::size_t frames = 0;
+  std::istringstream lines(hashes);
+  for (std::string line; std::getline(lines, line);) frames += !line.empty() && line[0] != '#';
+  return frames;
+}
+
+// How a decoder turns Y'CbCr into RGB: by the tags the video carries, or by what a player that
+// reads none assumes, BT.709 in the limited range.
+enum class Decode { by_tags, assuming_limited_bt709 };
 
 // The pictures of frames `indices` (ascending) as ffmpeg decodes them, in RGB bytes.
 std::vector<std::vector<std::uint8_t>> decoded_frames(const std::string& path,
                                                       const std::vector<std::size_t>& indices,
-                                                      Size size) {
+                                                      Size size, Decode decode = Decode::by_tags) {
   std::string select;
   for (const std::size_t i : indices)
     select += (select.empty() ? "" : "+") + ("eq(n\\," + std::to_string(i) + ")");
-  // Y'CbCr to RGB by the matrix and range the recorder marks.
+  const std::string conversion =
+      decode == Decode::by_tags ? "" : ",scale=in_color_matrix=bt709:in_range=tv";
   const std::string raw =
-      output_of("ffmpeg -v error -i '" + path + "' -vf 'select=" + select +
-                ",scale=in_color_matrix=bt709:in_range=pc' -fps_mode passthrough -f rawvideo "
-                "-pix_fmt rgb24 -");
+      output_of("ffmpeg -v error -i '" + path + "' -vf 'select=" + select + conversion +
+                "' -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
   const auto bytes = static_cast<std::size_t>(3 * size.width * size.height);
   std::vector<std::vector<std::uint8_t>> frames;
   for (std::size_t at = 0; at + bytes <= raw.size(); at += bytes)
@@ -161,16 +199,16 @@ struct VideoCase {
   RecordFormat format;
   int fps;
   const char* codec;        // ffprobe's name
-  const char* pixels;       // ffprobe's pixel format (yuvj: H.264 in full range)
+  const char* pixels;       // ffprobe's pixel format
   int colour_error;         // the largest difference at block centres; 0: exact at every pixel
   double time_precision_s;  // of the container's clock
 };
 
 const VideoCase whole_show_cases[] = {
-    {"mp4", RecordFormat::mp4, 0, "h264", "yuvj420p", 4, 1e-6},
+    {"mp4", RecordFormat::mp4, 0, "h264", "yuv420p", 4, 1e-6},
     {"webm", RecordFormat::webm, 0, "vp9", "yuv420p", 4, 0.0005},
     {"mkv, lossless", RecordFormat::mkv, 0, "h264", "gbrp", 0, 0.0005},
-    {"mp4 at 60 frames a second", RecordFormat::mp4, 60, "h264", "yuvj420p", 4, 1e-6},
+    {"mp4 at 60 frames a second", RecordFormat::mp4, 60, "h264", "yuv420p", 4, 1e-6},
 };
 
 const char* extension_of(RecordFormat format) {
@@ -201,12 +239,13 @@ void expect_times(const ProbedVideo& video, const std::vector<double>& want, dou
   EXPECT_NEAR(video.duration_s, length_s, refresh_s) << what << ": the last state lasts to the end";
 }
 
-void expect_colour_tags(const ProbedVideo& video, const VideoCase& c) {
-  const bool rgb = c.colour_error == 0;
-  EXPECT_EQ(video.stream.at("color_range"), "pc") << c.name;
-  EXPECT_EQ(video.stream.at("color_space"), rgb ? "gbr" : "bt709") << c.name;
-  EXPECT_EQ(video.stream.at("color_primaries"), "bt709") << c.name;
-  EXPECT_EQ(video.stream.at("color_transfer"), "iec61966-2-1") << c.name;
+// Lossy video in the limited range with BT.709's tags, which players assume when they read none;
+// lossless video in the palette's own RGB bytes.
+void expect_colour_tags(const ProbedVideo& video, bool rgb, const std::string& what) {
+  EXPECT_EQ(video.stream.at("color_range"), rgb ? "pc" : "tv") << what;
+  EXPECT_EQ(video.stream.at("color_space"), rgb ? "gbr" : "bt709") << what;
+  EXPECT_EQ(video.stream.at("color_primaries"), "bt709") << what;
+  EXPECT_EQ(video.stream.at("color_transfer"), rgb ? "iec61966-2-1" : "bt709") << what;
 }
 
 // One test for each case, so that the runner can encode them side by side with other tests.
@@ -225,21 +264,25 @@ TEST_P(EachVideo, shows_the_cores_screens_at_their_moments_for_the_shows_length)
   EXPECT_EQ(probed.stream["pix_fmt"], c.pixels) << c.name;
   EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"], "1600x1200") << c.name;
   EXPECT_EQ(probed.stream["sample_aspect_ratio"], "1:1") << c.name;
-  expect_colour_tags(probed, c);
+  expect_colour_tags(probed, c.colour_error == 0, c.name);
   expect_times(probed, expected_frame_times(line, c.fps), seconds_of(length), c.time_precision_s,
                c.name);
 
   std::vector<std::size_t> shown;
   for (const Cycles at : moments.at)
     shown.push_back(frame_showing(probed.frame_times_s, seconds_of(at)));
-  const auto pictures = decoded_frames(file.path(), shown, size);
-  ASSERT_EQ(pictures.size(), moments.at.size()) << c.name;
   // Graphics pixels are blocks of 5 x 6 at this size, the text screen's of 5 x 3.
-  for (std::size_t m = 0; m < pictures.size(); ++m) {
-    const Frame screen = render_frame(displays[m]);
-    const Size block = c.colour_error == 0 ? Size{1, 1} : Size{5, size.height / screen.height};
-    EXPECT_LE(largest_difference(pictures[m], size, screen, block), c.colour_error)
-        << c.name << ", " << moments.names[m];
+  for (const Decode decode : {Decode::by_tags, Decode::assuming_limited_bt709}) {
+    if (c.colour_error == 0 && decode != Decode::by_tags) continue;  // RGB has no range to guess
+    const auto pictures = decoded_frames(file.path(), shown, size, decode);
+    ASSERT_EQ(pictures.size(), moments.at.size()) << c.name;
+    for (std::size_t m = 0; m < pictures.size(); ++m) {
+      const Frame screen = render_frame(displays[m]);
+      const Size block = c.colour_error == 0 ? Size{1, 1} : Size{5, size.height / screen.height};
+      EXPECT_LE(largest_difference(pictures[m], size, screen, block), c.colour_error)
+          << c.name << ", " << moments.names[m]
+          << (decode == Decode::by_tags ? ", decoded by its tags" : ", decoded as limited BT.709");
+    }
   }
 }
 
@@ -262,36 +305,13 @@ std::string test_name_of(const VideoCase& c) {
 INSTANTIATE_TEST_SUITE_P(WholeShow, EachVideo, ::testing::ValuesIn(whole_show_cases),
                          [](const auto& test) { return test_name_of(test.param); });
 
-// An index at the end means a player must fetch the whole file before it can start.
-TEST(VideoRecording, an_mp4_file_has_its_index_at_the_front_and_a_stream_comes_in_fragments) {
+// A tool reading from a file or from a pipe finds each video's length, and the last frame lasts
+// to the end: a site that re-encodes to a constant rate keeps the farewell's pause whole.
+TEST(VideoRecording, every_video_lasts_to_its_end_read_from_a_file_and_from_a_pipe) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
-  const Clip clip{0, cycles_of_seconds(5.0)};
-  for (const bool streaming : {false, true}) {
-    VideoSettings video;
-    video.size = raw_picture_size();
-    video.raw = true;
-    video.clip = clip;
-    video.streaming = streaming;
-    const auto bytes = video_of_show(settings, video);
-    const std::string text(bytes.begin(), bytes.end());
-    const auto moov = text.find("moov"), mdat = text.find("mdat"), moof = text.find("moof");
-    ASSERT_NE(moov, std::string::npos);
-    ASSERT_NE(mdat, std::string::npos);
-    EXPECT_LT(moov, mdat) << (streaming ? "stream" : "file");
-    EXPECT_EQ(moof != std::string::npos, streaming) << (streaming ? "stream" : "file");
-  }
-}
-
-// The raw size keeps the screen's pixels one for one and says how wide they are, so that players
-// show it at 4:3.
-TEST(VideoRecording, a_raw_video_is_the_screen_pixel_for_pixel_marked_to_show_at_4_to_3) {
-  const ShowSettings settings = testing::show_starting_at("12:00:00");
-  const Clip clip{cycles_of_seconds(2.0), cycles_of_seconds(4.0)};
-  // (Matroska may keep the display's width in whole pixels: 267 for 266.7.)
-  const auto shown_aspect = [](const std::string& ratio) {
-    const auto colon = ratio.find(':');
-    return 320.0 * std::stod(ratio.substr(0, colon)) / std::stod(ratio.substr(colon + 1)) / 200.0;
-  };
+  const Clip clip{cycles_of_seconds(66.0), std::nullopt};
+  const double length_s = seconds_of(displays_at(settings, {}).length) - 66.0;
+  constexpr int fps = 10;
   for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
     VideoSettings video;
     video.format = format;
@@ -299,17 +319,95 @@ TEST(VideoRecording, a_raw_video_is_the_screen_pixel_for_pixel_marked_to_show_at
     video.raw = true;
     video.clip = clip;
     const TemporaryFile file(video_of_show(settings, video), extension_of(format));
+    for (const Reading reading : {Reading::from_file, Reading::from_pipe}) {
+      const std::string what = std::string(extension_of(format)) +
+                               (reading == Reading::from_file ? " from a file" : " from a pipe");
+      const ProbedVideo probed = probe(file.path(), reading);
+      EXPECT_NEAR(probed.duration_s, length_s, refresh_s) << what;
+      EXPECT_NEAR(probed.last_end_s(), length_s, 0.001) << what;
+      EXPECT_EQ(frames_at_a_rate(file.path(), fps, reading), std::lround(length_s * fps)) << what;
+    }
+  }
+}
+
+// When the first still of a second or more begins, as ffmpeg's freezedetect finds it in the
+// frames of a video at a constant rate.
+double first_still_s(const std::string& path) {
+  const std::string found = output_of("ffmpeg -nostats -hide_banner -i '" + path +
+                                      "' -vf freezedetect=n=0.0001:d=1 -map 0:v -f null - 2>&1 | "
+                                      "grep -o 'freeze_start: [0-9.]*' | head -n 1");
+  return found.empty() ? -1 : std::stod(found.substr(found.find(' ') + 1));
+}
+
+// A site re-encodes what it is given with ffmpeg's defaults (which make an MP4 of a constant rate,
+// the stream's own unless told another): the farewell, the show's one still of a second or more
+// after the countdown, still starts when it does, and the video lasts as long.
+TEST(VideoRecording, a_site_that_re_encodes_a_video_keeps_the_farewell_and_the_length) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{cycles_of_seconds(66.0), std::nullopt};
+  const TimeLine line = time_line_of(settings, clip);
+  const double farewell_s = line.starts_s.back();
+  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+    VideoSettings video;
+    video.format = format;
+    video.size = raw_picture_size();
+    video.raw = true;
+    video.clip = clip;
+    const TemporaryFile file(video_of_show(settings, video), extension_of(format));
+    for (const int fps : {0, 30, 60}) {
+      const TemporaryFile again({}, ".mp4");
+      const std::string rate = fps == 0 ? "" : " -r " + std::to_string(fps);
+      output_of("ffmpeg -v error -i '" + file.path() + "'" + rate + " -y '" + again.path() + "'");
+      const std::string what = std::string(extension_of(format)) + " re-encoded" +
+                               (fps == 0 ? "" : " at " + std::to_string(fps) + " fps");
+      // Within a frame of the new video's rate; ffmpeg may hold the last frame a frame or two
+      // longer at a rate of its own.
+      const ProbedVideo probed = probe(again.path());
+      const std::string& rate_text = probed.stream.at("r_frame_rate");
+      const double step_s = std::stod(rate_text.substr(rate_text.find('/') + 1)) /
+                            std::stod(rate_text.substr(0, rate_text.find('/')));
+      EXPECT_GE(probed.last_end_s(), line.end_s - step_s) << what;
+      EXPECT_LE(probed.last_end_s(), line.end_s + 3 * step_s) << what;
+      EXPECT_NEAR(first_still_s(again.path()), farewell_s, step_s) << what;
+    }
+  }
+}
+
+// The raw size keeps the screen's own pixels, one for one in lossless video and in blocks of
+// 2 x 2 in lossy video, whose colours come in such blocks, and says how wide they are, so that
+// players show it at 4:3.
+TEST(VideoRecording, a_raw_video_is_the_screens_pixels_marked_to_show_at_4_to_3) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{cycles_of_seconds(2.0), cycles_of_seconds(9.0)};
+  const Frame screen = render_frame(displays_at(settings, {*clip.to}).displays.at(0));
+  // The largest difference at block centres: VP9's realtime coder keeps 2 x 2 blocks within 5.
+  const std::pair<RecordFormat, int> formats[] = {
+      {RecordFormat::mp4, 4}, {RecordFormat::webm, 5}, {RecordFormat::mkv, 0}};
+  for (const auto& [format, colour_error] : formats) {
+    const bool lossless = colour_error == 0;
+    VideoSettings video;
+    video.format = format;
+    video.size = raw_picture_size();
+    video.raw = true;
+    video.clip = clip;
+    const TemporaryFile file(video_of_show(settings, video), extension_of(format));
     ProbedVideo probed = probe(file.path());
-    EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"], "320x200")
-        << extension_of(format);
-    EXPECT_NEAR(shown_aspect(probed.stream["sample_aspect_ratio"]), 4.0 / 3.0, 0.005)
-        << extension_of(format);
-    if (format != RecordFormat::mkv) continue;
-    const auto pictures =
-        decoded_frames(file.path(), {probed.frame_times_s.size() - 1}, video.size);
-    ASSERT_EQ(pictures.size(), 1u);
-    const Frame screen = render_frame(displays_at(settings, {*clip.to}).displays.at(0));
-    EXPECT_EQ(largest_difference(pictures[0], video.size, screen), 0);
+    const std::string what = extension_of(format);
+    const Size size = lossless ? Size{320, 200} : Size{640, 400};
+    EXPECT_EQ(probed.stream["width"] + "x" + probed.stream["height"],
+              std::to_string(size.width) + "x" + std::to_string(size.height))
+        << what;
+    EXPECT_EQ(probed.stream["sample_aspect_ratio"], "5:6") << what;
+    EXPECT_EQ(probed.stream["display_aspect_ratio"], "4:3") << what;
+    for (const Decode decode : {Decode::by_tags, Decode::assuming_limited_bt709}) {
+      if (lossless && decode != Decode::by_tags) continue;
+      const auto pictures =
+          decoded_frames(file.path(), {probed.frame_times_s.size() - 1}, size, decode);
+      ASSERT_EQ(pictures.size(), 1u) << what;
+      EXPECT_LE(largest_difference(pictures[0], size, screen, lossless ? Size{1, 1} : Size{2, 2}),
+                colour_error)
+          << what;
+    }
   }
 }
 
@@ -346,6 +444,35 @@ TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
     video.format = format;
     EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
         << extension_of(format);
+  }
+}
+
+// The stretches start where the encoder puts a key frame anyway, so that cutting adds none; they
+// cover every frame once, in order, as evenly as whole intervals allow.
+TEST(VideoRecording, stretches_start_at_multiples_of_the_key_frame_interval) {
+  struct Case {
+    std::size_t frames, most, interval;
+    std::vector<std::size_t> starts;
+  };
+  const Case cases[] = {
+      {1177, 5, 250, {0, 250, 500, 750, 1000}},
+      {1177, 3, 250, {0, 250, 750}},
+      {1177, 10, 128, {0, 128, 256, 384, 512, 640, 768, 896, 1024, 1152}},
+      {100, 5, 250, {0}},
+      {1, 5, 250, {0}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.frames) + " frames, at most " +
+                             std::to_string(c.most) + ", every " + std::to_string(c.interval);
+    const std::vector<FrameRange> stretches = encoding_stretches(c.frames, c.most, c.interval);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+      starts.push_back(stretches[i].first);
+      EXPECT_LT(stretches[i].first, stretches[i].end) << what;
+      EXPECT_EQ(stretches[i].end, i + 1 < stretches.size() ? stretches[i + 1].first : c.frames)
+          << what;
+    }
+    EXPECT_EQ(starts, c.starts) << what;
   }
 }
 

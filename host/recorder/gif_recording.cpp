@@ -12,7 +12,7 @@
 namespace intro {
 
 void GifRecording::begin_state(const Frame& frame, Cycles start) {
-  if (!changes_.empty()) changes_.back().delay_cs = delays_.next_until(start);
+  if (!changes_.empty()) changes_.back().delay_cs = delay_until(start);
   PictureChange change;
   if (changes_.empty()) {
     change.rect = Rect::of(size_);
@@ -43,7 +43,14 @@ void GifRecording::begin_state(const Frame& frame, Cycles start) {
 }
 
 void GifRecording::end(Cycles end) {
-  if (!changes_.empty()) changes_.back().delay_cs = delays_.next_until(end);
+  if (!changes_.empty()) changes_.back().delay_cs = delay_until(end);
+}
+
+int GifRecording::delay_until(Cycles t) {
+  const long long start_cs = centiseconds_of(t);
+  const long long delay = start_cs - last_start_cs_;
+  last_start_cs_ = start_cs;
+  return static_cast<int>(delay);
 }
 
 void GifRecording::count_colours(const ScreenPart& part) {
@@ -76,7 +83,7 @@ std::vector<std::uint8_t> GifRecording::finish(int threads) {
         encoder->encode(changes_[order[k]], images[order[k]]);
       },
       HelperCores::one_each);
-  GifWriter gif(size_, colours.table, loop_);
+  GifWriter gif(size_, colours.table, loop_, pixel_aspect_);
   for (const auto& image : images) gif.add_encoded_image(image);
   return gif.finish();
 }

@@ -11,12 +11,15 @@
 namespace intro {
 
 // Turns screen states into an animated GIF of `size`, played once or with `loop` forever. Each
-// state becomes an image of the rectangle that changed since the state before; a state's delay is
-// known only when the next one begins. The images are encoded at the end, once the colours the
-// whole recording shows are known, on up to `threads` threads.
+// state becomes an image of the rectangle that changed since the state before; a state's delay,
+// the centiseconds from its start to the next one's, is known only when the next one begins (fed
+// through GifSteps, no delay is under 2 cs). The images are encoded at the end, once the colours
+// the whole recording shows are known, on up to `threads` threads.
 class GifRecording final : public ScreenStates {
  public:
-  GifRecording(Size size, bool loop) : size_(size), loop_(loop) {}
+  // `pixel_aspect`: the pixels' width over their height, as the GIF says it.
+  GifRecording(Size size, bool loop, double pixel_aspect = 1)
+      : size_(size), loop_(loop), pixel_aspect_(pixel_aspect) {}
 
   void begin_state(const Frame& frame, Cycles start) override;
   void end(Cycles end) override;
@@ -25,10 +28,12 @@ class GifRecording final : public ScreenStates {
 
  private:
   void count_colours(const ScreenPart& part);
+  int delay_until(Cycles t);
 
   Size size_;
   bool loop_;
-  FrameDelays delays_;
+  double pixel_aspect_;
+  long long last_start_cs_ = 0;
   std::vector<PictureChange> changes_;
   std::array<int, 256> images_showing_{};
   Frame last_;

@@ -2,7 +2,9 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,13 +137,25 @@ int GifWriter::append(GifFileType* gif, const std::uint8_t* data, int length) {
   return length;
 }
 
-GifWriter::GifWriter(Size size, std::span<const Rgb8> colours, bool loop) {
+namespace {
+// The screen descriptor's pixel-aspect byte: 0 for square pixels, else the N whose (N + 15) / 64
+// comes nearest to the pixels' width over their height.
+GifByteType aspect_byte_of(double pixel_aspect) {
+  if (pixel_aspect == 1) return 0;
+  return static_cast<GifByteType>(std::clamp(std::lround(pixel_aspect * 64 - 15), 1L, 255L));
+}
+}  // namespace
+
+GifWriter::GifWriter(Size size, std::span<const Rgb8> colours, bool loop, double pixel_aspect) {
   int error = 0;
   gif_ = EGifOpen(this, &GifWriter::append, &error);
   if (!gif_) fail(error);
   // Without this the header says GIF87a, which knows no delays.
   EGifSetGifVersion(gif_, true);
   put_screen(gif_, size, colours);
+  // giflib writes the byte as 0; it follows the header, the sizes, the flags and the background.
+  constexpr std::size_t aspect_at = 6 + 2 + 2 + 1 + 1;
+  bytes_.at(aspect_at) = aspect_byte_of(pixel_aspect);
   if (loop) put_loop_forever(gif_);
 }
 

@@ -45,10 +45,11 @@ class GifImageWriter {
 };
 
 // An animated GIF built in memory: `colours` (2, 4, ... or 256 of them) as its global colour
-// table and the images GifImageWriter gives, in order. Played once, or with `loop` forever.
+// table and the images GifImageWriter gives, in order. Played once, or with `loop` forever; its
+// pixels `pixel_aspect` as wide as tall, as near as the GIF's pixel-aspect byte comes.
 class GifWriter {
  public:
-  GifWriter(Size size, std::span<const Rgb8> colours, bool loop);
+  GifWriter(Size size, std::span<const Rgb8> colours, bool loop, double pixel_aspect = 1);
   ~GifWriter();
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;

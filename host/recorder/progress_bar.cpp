@@ -26,31 +26,26 @@ int stderr_columns() {
 
 }  // namespace
 
-bool ProgressBar::wanted() {
+bool ProgressLine::wanted() {
   return isatty(STDERR_FILENO) == 1;
 }
 
-ProgressBar::ProgressBar(Presenter& inner, Cycles length)
-    : inner_(inner), length_(std::max<Cycles>(length, 1)) {}
-
-ProgressBar::~ProgressBar() {
-  if (line_open_) std::fputs(clear_line, stderr);
+ProgressLine::~ProgressLine() {
+  if (open_) std::fputs(clear_line, stderr);
 }
 
-void ProgressBar::draw(Cycles at) {
-  drawn_at_ = at;
-  line_open_ = true;
-  char figures[64];
-  std::snprintf(figures, sizeof figures, " %.1f / %.1f s", seconds_of(std::min(at, length_)),
-                seconds_of(length_));
+void ProgressLine::draw(std::int64_t done, std::int64_t total, const std::string& figures) {
+  open_ = true;
+  total = std::max<std::int64_t>(total, 1);
+  done = std::clamp<std::int64_t>(done, 0, total);
   const std::string label = "intro: recording ";
   // One line whatever the width: the bar takes what the words leave, less the last column, which
   // would wrap some terminals; in a terminal too narrow even for them, the words alone, cut.
   const int columns = stderr_columns() - 1;
-  const int bar_width = columns - static_cast<int>(label.size() + 2 + std::string(figures).size());
+  const int bar_width = columns - static_cast<int>(label.size() + 2 + figures.size());
   std::string line = label;
   if (bar_width >= narrowest_bar) {
-    const auto filled = static_cast<int>(std::min<Cycles>(at, length_) * bar_width / length_);
+    const auto filled = static_cast<int>(done * bar_width / total);
     line += '[' + std::string(static_cast<std::size_t>(filled), '#') +
             std::string(static_cast<std::size_t>(bar_width - filled), '.') + ']';
   }
@@ -58,6 +53,17 @@ void ProgressBar::draw(Cycles at) {
   line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(columns, 0))));
   std::fprintf(stderr, "%s%s", clear_line, line.c_str());
   std::fflush(stderr);
+}
+
+ProgressBar::ProgressBar(Presenter& inner, Cycles length)
+    : inner_(inner), length_(std::max<Cycles>(length, 1)) {}
+
+void ProgressBar::draw(Cycles at) {
+  drawn_at_ = at;
+  char figures[64];
+  std::snprintf(figures, sizeof figures, " %.1f / %.1f s", seconds_of(std::min(at, length_)),
+                seconds_of(length_));
+  line_.draw(at, length_, figures);
 }
 
 void ProgressBar::show_until(const Display& display, Cycles until) {
@@ -68,6 +74,13 @@ void ProgressBar::show_until(const Display& display, Cycles until) {
 void ProgressBar::finish(const Display& display, Cycles at) {
   inner_.finish(display, at);
   draw(at);
+}
+
+void FrameProgress::frames_done(std::int64_t done, std::int64_t total) {
+  constexpr std::int64_t steps = 100;
+  if (drawn_ >= 0 && done != total && (done - drawn_) * steps < total) return;
+  drawn_ = done;
+  line_.draw(done, total, " " + std::to_string(done) + " / " + std::to_string(total) + " frames");
 }
 
 }  // namespace intro

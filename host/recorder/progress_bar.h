@@ -1,25 +1,39 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "display/presenter.h"
 
 namespace intro {
 
-// Passes the show on to `inner` and draws on standard error how much of it has been recorded, on
-// one line redrawn in place and fitted to the terminal's width; used only when standard error is
-// a terminal. The line is erased when the bar goes, for what follows to stand alone.
+// One line on standard error that says how much of a recording is made, redrawn in place and
+// fitted to the terminal's width; used only when standard error is a terminal. The line is
+// erased when it goes, for what follows to stand alone.
+class ProgressLine {
+ public:
+  ProgressLine() = default;
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Draws the bar `done` of `total` full, followed by `figures`.
+  void draw(std::int64_t done, std::int64_t total, const std::string& figures);
+
+  static bool wanted();
+
+ private:
+  bool open_ = false;
+};
+
+// Passes the show on to `inner` and draws its progress in show time.
 class ProgressBar final : public Presenter {
  public:
   // `length`: the show's length, for the bar's scale.
   ProgressBar(Presenter& inner, Cycles length);
-  ~ProgressBar() override;
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
 
   void show_until(const Display& display, Cycles until) override;
   void finish(const Display& display, Cycles at) override;
-
-  static bool wanted();
 
  private:
   void draw(Cycles at);
@@ -27,7 +41,17 @@ class ProgressBar final : public Presenter {
   Presenter& inner_;
   Cycles length_;
   Cycles drawn_at_ = -1;
-  bool line_open_ = false;
+  ProgressLine line_;
+};
+
+// The progress of a video in frames encoded, fed from the encoder: drawn at every hundredth.
+class FrameProgress {
+ public:
+  void frames_done(std::int64_t done, std::int64_t total);
+
+ private:
+  std::int64_t drawn_ = -1;
+  ProgressLine line_;
 };
 
 }  // namespace intro

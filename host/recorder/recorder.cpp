@@ -36,8 +36,10 @@ Cycles length_of_show(const ShowSettings& settings) {
 
 std::vector<std::uint8_t> gif_of_show(const ShowSettings& settings, Size size, Clip clip,
                                       bool show_progress, bool loop) {
-  GifRecording recording(size, loop);
-  ClippedStates clipped(recording, clip);
+  // The raw screen's pixels are 5 wide for 6 tall on a 4:3 monitor.
+  GifRecording recording(size, loop, size == raw_picture_size() ? 5.0 / 6 : 1);
+  GifSteps steps(recording);
+  ClippedStates clipped(steps, clip);
   RefreshSampler sampler(clipped);
   if (show_progress) {
     // The virtual show takes milliseconds; running it once more gives the bar its scale.
@@ -70,7 +72,7 @@ std::string recorder_libraries() {
 
 int run_recording(const HostSettings& settings) {
   const auto started = std::chrono::steady_clock::now();
-  const bool progress = ProgressBar::wanted();
+  const bool progress = ProgressLine::wanted();
   const OutputSettings& output = settings.output;
   const bool to_standard_output = output.path == OutputFile::standard_output;
   OutputFile file(output.path);
@@ -79,8 +81,18 @@ int run_recording(const HostSettings& settings) {
   if (output.format == RecordFormat::gif) {
     bytes = gif_of_show(settings.show, picture_size_of(output), clip, progress, output.loop);
   } else {
-    const VideoSettings video{output.format, picture_size_of(output), output.scale == 0, output.fps,
-                              clip,          to_standard_output,      output.path};
+    VideoSettings video{output.format,
+                        picture_size_of(output),
+                        output.scale == 0,
+                        output.fps,
+                        clip,
+                        output.path,
+                        {}};
+    FrameProgress frames;
+    if (progress)
+      video.progress = [&frames](std::int64_t done, std::int64_t total) {
+        frames.frames_done(done, total);
+      };
     bytes = record_video(settings.show, video);
   }
   file.write_and_close(bytes);

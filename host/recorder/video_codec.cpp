@@ -15,22 +15,24 @@ const VideoCodec& video_codec_of(RecordFormat format) {
   // palette's colours are saturated. From x264's fastest preset, which makes no half-pixel planes
   // of every picture (most of the work when little changes, and motion here is whole pixels), back
   // what pays for itself on these blocks: CABAC, 8 x 8 transforms and every partition (the 5 x 6
-  // blocks fit no macroblock). Each stretch starts with a key frame (some 18 kB here): a dozen
-  // stretches, enough to keep a 15-core machine busy, and no more.
+  // blocks fit no macroblock). A key frame costs some 18 kB here, so the stretches start only where
+  // x264 puts one anyway, every 250 frames (five for the show), each encoder on three threads.
   static const VideoCodec mp4{
       "libx264",
       AV_PIX_FMT_YUV420P,
       {{"preset", "ultrafast"},
        {"crf", "14"},
        {"x264-params",
-        "aq-mode=0:psy=0:chroma-qp-offset=-4:mbtree=0:cabac=1:8x8dct=1:partitions=all"}},
+        "aq-mode=0:psy=0:chroma-qp-offset=-6:mbtree=0:cabac=1:8x8dct=1:partitions=all"}},
+      {{"crf", "6"}},
       "mp4",
-      12,
-      1,
+      5,
+      250,
+      3,
       15};
   // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
-  // few long stretches, with two threads each. Its screen-content mode and sharpest loop filter
-  // keep the blocks crisp.
+  // four stretches, with two threads each, that start at its own key frames, every 128 frames. Its
+  // screen-content mode and sharpest loop filter keep the blocks crisp.
   static const VideoCodec webm{"libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
@@ -42,19 +44,23 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                 {"tile-columns", "1"},
                                 {"sharpness", "7"},
                                 {"tune-content", "screen"}},
+                               {},
                                "webm",
                                4,
+                               128,
                                2,
                                83};
   // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
-  // same fastest preset with the same additions as the MP4's.
+  // same fastest preset with the same additions, stretches and threads as the MP4's.
   static const VideoCodec mkv{
       "libx264rgb",
       AV_PIX_FMT_BGR0,
       {{"preset", "ultrafast"}, {"qp", "0"}, {"x264-params", "cabac=1:8x8dct=1:partitions=all"}},
+      {},
       "matroska",
-      10,
-      1,
+      5,
+      250,
+      3,
       21};
   switch (format) {
     case RecordFormat::mp4:

@@ -13,15 +13,20 @@ extern "C" {
 namespace intro {
 
 // How one video format is made: libavcodec's encoder and its settings, the pixels it takes,
-// libavformat's container, and how the work is shared: the video cut into at most `stretches`,
-// each with an encoder of `threads` threads; an encoder's working memory is about
-// `encoder_bytes_per_pixel` for each pixel of the picture.
+// the container, and how the work is shared: the video cut into at most `stretches`, each
+// starting at a multiple of the encoder's own `key_frame_interval`, each with an encoder of
+// `threads` threads (always as many, so that the bytes do not depend on the machine); an
+// encoder's working memory is about `encoder_bytes_per_pixel` for each pixel of the picture.
 struct VideoCodec {
   const char* encoder;
   AVPixelFormat pixels;
   std::vector<std::pair<const char*, const char*>> options;  // the encoder's own, by name
+  // Those that differ where each screen pixel is a block of only 2 x 2 (a raw lossy video), whose
+  // colours the coder's usual errors would carry past 4.
+  std::vector<std::pair<const char*, const char*>> small_block_options;
   const char* muxer;
   std::size_t stretches;
+  std::size_t key_frame_interval;
   int threads;
   double encoder_bytes_per_pixel;
 };

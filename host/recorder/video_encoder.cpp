@@ -8,6 +8,7 @@
 #include "host/recorder/av_check.h"
 
 extern "C" {
+#include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
 }
 
@@ -26,12 +27,17 @@ const AVCodec& encoder_named(const char* name) {
 void set_stream(AVCodecContext& context, const VideoCodec& codec, const VideoShape& shape) {
   context.width = shape.size.width;
   context.height = shape.size.height;
-  context.sample_aspect_ratio = shape.sample_aspect;
+  // The width of a pixel over its height.
+  av_reduce(&context.sample_aspect_ratio.num, &context.sample_aspect_ratio.den,
+            std::int64_t{shape.display.width} * shape.size.height,
+            std::int64_t{shape.display.height} * shape.size.width, 1 << 16);
   context.time_base = shape.time_base;
   context.framerate = shape.frame_rate;
   context.pix_fmt = codec.pixels;
-  // The stretches run side by side; each encoder takes only a core or two.
+  // The stretches run side by side, each encoder on a few threads.
   context.thread_count = codec.threads;
+  // The encoder's own default, said outright: the stretches start where it puts key frames.
+  context.gop_size = static_cast<int>(codec.key_frame_interval);
   // Constant quality: no bit rate to keep to.
   context.bit_rate = 0;
   // Frames leave in the order they come, so that the stretches join end to end.
@@ -45,17 +51,18 @@ void set_stream(AVCodecContext& context, const VideoCodec& codec, const VideoSha
     context.color_trc = VideoColour::transfer;
     context.chroma_sample_location = AVCHROMA_LOC_CENTER;  // each sample its four pixels' mean
   } else {
+    // The palette's own bytes, which are sRGB's.
     context.colorspace = AVCOL_SPC_RGB;
     context.color_range = AVCOL_RANGE_JPEG;
     context.color_primaries = VideoColour::primaries;
-    context.color_trc = VideoColour::transfer;
+    context.color_trc = AVCOL_TRC_IEC61966_2_1;
   }
 }
 
 }  // namespace
 
 VideoEncoder::VideoEncoder(const VideoCodec& codec, const VideoShape& shape)
-    : painter_(shape.size, codec.pixels) {
+    : display_(shape.display), painter_(shape.size, codec.pixels) {
   const AVCodec& encoder = encoder_named(codec.encoder);
   context_ = avcodec_alloc_context3(&encoder);
   picture_ = av_frame_alloc();
@@ -63,6 +70,9 @@ VideoEncoder::VideoEncoder(const VideoCodec& codec, const VideoShape& shape)
   set_stream(*context_, codec, shape);
   for (const auto& [name, value] : codec.options)
     check_video(av_opt_set(context_->priv_data, name, value, 0), name);
+  if (shape.small_blocks)
+    for (const auto& [name, value] : codec.small_block_options)
+      check_video(av_opt_set(context_->priv_data, name, value, 0), name);
   check_video(avcodec_open2(context_, &encoder, nullptr), codec.encoder);
   picture_->format = codec.pixels;
   picture_->width = shape.size.width;
@@ -102,7 +112,8 @@ std::vector<Packet> VideoEncoder::finish() {
 }
 
 VideoStream VideoEncoder::stream() const {
-  VideoStream stream{{avcodec_parameters_alloc(), {}}, context_->time_base, context_->framerate};
+  VideoStream stream{
+      {avcodec_parameters_alloc(), {}}, context_->time_base, context_->framerate, display_};
   if (!stream.parameters) throw std::bad_alloc();
   check_video(avcodec_parameters_from_context(stream.parameters.get(), context_), "stream");
   return stream;

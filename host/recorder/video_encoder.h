@@ -26,14 +26,16 @@ struct ParametersFree {
 struct VideoStream {
   std::unique_ptr<AVCodecParameters, ParametersFree> parameters;
   AVRational time_base, frame_rate;
+  Size display;  // the size to show the pictures at
 };
 
 // What every stretch's encoder of one video shares.
 struct VideoShape {
   Size size;
-  AVRational sample_aspect;  // the width of a pixel over its height
-  AVRational time_base;      // of the frames' times
-  AVRational frame_rate;     // about how many frames a second
+  Size display;           // the size to show the pictures at, which gives the pixels' shape
+  bool small_blocks;      // each screen pixel a block of only 2 x 2
+  AVRational time_base;   // of the frames' times
+  AVRational frame_rate;  // about how many frames a second
 };
 
 // One encoder of `codec`: takes screen frames with their times and gives the packets that code
@@ -56,6 +58,7 @@ class VideoEncoder {
  private:
   void send(const AVFrame* frame);
 
+  Size display_;
   AVCodecContext* context_ = nullptr;
   AVFrame* picture_ = nullptr;
   VideoPicture painter_;

@@ -131,18 +131,22 @@ const Loaded& plugin() {
 std::vector<std::uint8_t> record_video(const ShowSettings& settings, const VideoSettings& video) {
   const Loaded& loaded = plugin();
   if (!loaded.plugin.record) throw std::runtime_error("cannot record video: " + loaded.problem);
+  const auto tell = [](void* context, int64_t done, int64_t total) {
+    static_cast<const VideoSettings*>(context)->progress(done, total);
+  };
   const IntroVideoRequest request{static_cast<int32_t>(video.format),
                                   video.size.width,
                                   video.size.height,
                                   video.raw,
                                   video.fps,
-                                  video.streaming,
                                   settings.start_of_day,
                                   settings.pixel_read_cost,
                                   video.clip.from,
                                   video.clip.to.has_value(),
                                   video.clip.to.value_or(0),
-                                  video.name.c_str()};
+                                  video.name.c_str(),
+                                  video.progress ? +tell : nullptr,
+                                  const_cast<VideoSettings*>(&video)};
   IntroVideoResult result{};
   loaded.plugin.record(&request, &result);
   if (result.status == intro_video_cannot_write) throw OutputError(result.message);

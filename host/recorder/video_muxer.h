@@ -8,13 +8,13 @@
 
 namespace intro {
 
-// Puts a video's packets, in order, into `codec`'s container, in memory. A file gets its index
-// at the front (MP4's faststart, Matroska's cues), so that a player can start before it has it
-// all; `streaming` (to a pipe, standard output) is written front to back without going back, MP4 in
-// fragments. Throws std::runtime_error when libavformat fails, OutputError naming `name` when the
-// file would outgrow the file-size limit.
+// Puts a video's packets, in order, into `codec`'s container, in memory: its length, its index
+// and every frame's duration, the last one's too, before or beside the frames, so that any reader
+// from a file or a pipe has them (MP4 with its index at the front; Matroska and WebM written
+// here, since libavformat leaves the last frame's duration out). The recorder holds the whole
+// video before it writes, so a pipe gets the same bytes as a file. Throws std::runtime_error when
+// libavformat fails, OutputError naming `name` when the file would outgrow the file-size limit.
 std::vector<std::uint8_t> mux_video(const VideoCodec& codec, const VideoStream& stream,
-                                    const std::vector<Packet>& packets, bool streaming,
-                                    const std::string& name);
+                                    const std::vector<Packet>& packets, const std::string& name);
 
 }  // namespace intro

@@ -41,8 +41,11 @@ __attribute__((visibility("default"))) void intro_video_record(const IntroVideoR
     video.fps = request->fps;
     video.clip.from = request->from;
     if (request->has_to) video.clip.to = request->to;
-    video.streaming = request->streaming != 0;
     video.name = request->name;
+    if (request->progress)
+      video.progress = [request](std::int64_t done, std::int64_t total) {
+        request->progress(request->progress_context, done, total);
+      };
     auto bytes = std::make_unique<std::vector<std::uint8_t>>(video_of_show(show, video));
     result->bytes = bytes->data();
     result->size = bytes->size();

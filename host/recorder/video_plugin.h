@@ -7,18 +7,24 @@
 extern "C" {
 
 // Raised whenever the request or the result changes shape; a plugin of another value is refused.
-#define INTRO_VIDEO_INTERFACE 1
+#define INTRO_VIDEO_INTERFACE 2
+
+// Told, from any of the plugin's threads but never two at once, that `done` of the video's
+// `total` frames are encoded; `context` as the request gives it.
+typedef void (*IntroVideoProgress)(void* context, int64_t done, int64_t total);
 
 // What to record: the show's settings and the video's, as in ShowSettings and VideoSettings.
 struct IntroVideoRequest {
   int32_t format;  // RecordFormat's value
   int32_t width, height;
-  int32_t raw, fps, streaming;
+  int32_t raw, fps;
   int64_t start_of_day, pixel_read_cost;
   int64_t from;
   int32_t has_to;
   int64_t to;
-  const char* name;  // the file it is for, as messages name it
+  const char* name;             // the file it is for, as messages name it
+  IntroVideoProgress progress;  // or null
+  void* progress_context;
 };
 
 enum IntroVideoStatus {

@@ -1,10 +1,13 @@
 #include "host/recorder/video_recording.h"
 
 #include <algorithm>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 
 #include "host/headless/refresh_sampler.h"
+#include "host/recorder/av_check.h"
+#include "host/recorder/avc_units.h"
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_encoder.h"
 #include "host/recorder/video_muxer.h"
@@ -37,18 +40,37 @@ StateTimes state_times(const ShowSettings& settings, Clip clip) {
   return std::move(clock.times);
 }
 
+// Counts the frames encoded by all the stretches and tells the video's progress of each.
+class FrameCount {
+ public:
+  FrameCount(const VideoSettings& video, std::size_t total) : video_(video), total_(total) {}
+
+  void one_more() {
+    if (!video_.progress) return;
+    const std::lock_guard lock(mutex_);
+    video_.progress(static_cast<std::int64_t>(++done_), static_cast<std::int64_t>(total_));
+  }
+
+ private:
+  const VideoSettings& video_;
+  std::size_t total_, done_ = 0;
+  std::mutex mutex_;
+};
+
 // Thrown once a stretch has all its frames, to stop its run of the show there.
 struct StretchDone {};
 
 // Encodes the frames of one stretch as the show's states go by.
 class StretchEncoder final : public ScreenStates {
  public:
-  StretchEncoder(VideoEncoder& encoder, std::span<const VideoFrame> frames)
-      : encoder_(encoder), frames_(frames) {}
+  StretchEncoder(VideoEncoder& encoder, std::span<const VideoFrame> frames, FrameCount& count)
+      : encoder_(encoder), frames_(frames), count_(count) {}
 
   void begin_state(const Frame& frame, Cycles) override {
-    for (; next_ < frames_.size() && frames_[next_].state == state_; ++next_)
+    for (; next_ < frames_.size() && frames_[next_].state == state_; ++next_) {
       encoder_.encode(frame, frames_[next_].pts, frames_[next_].duration);
+      count_.one_more();
+    }
     if (next_ == frames_.size()) throw StretchDone{};
     ++state_;
   }
@@ -57,6 +79,7 @@ class StretchEncoder final : public ScreenStates {
  private:
   VideoEncoder& encoder_;
   std::span<const VideoFrame> frames_;
+  FrameCount& count_;
   std::size_t next_ = 0, state_ = 0;
 };
 
@@ -68,9 +91,10 @@ struct EncodedStretch {
 // Each stretch runs the show itself up to its end: the virtual show is fast, and so the stretches
 // need nothing from each other.
 EncodedStretch encode_stretch(const ShowSettings& settings, Clip clip, const VideoCodec& codec,
-                              const VideoShape& shape, std::span<const VideoFrame> frames) {
+                              const VideoShape& shape, std::span<const VideoFrame> frames,
+                              FrameCount& count) {
   VideoEncoder encoder(codec, shape);
-  StretchEncoder stretch(encoder, frames);
+  StretchEncoder stretch(encoder, frames, count);
   ClippedStates clipped(stretch, clip);
   RefreshSampler sampler(clipped);
   try {
@@ -78,6 +102,15 @@ EncodedStretch encode_stretch(const ShowSettings& settings, Clip clip, const Vid
   } catch (const StretchDone&) {
   }
   return {encoder.stream(), encoder.finish()};
+}
+
+// The raw screen shows at 4:3 at its own width.
+constexpr Size raw_display_size{320, 240};
+
+// The pictures' size: a raw video's pixels in 2 x 2 blocks where the colours are sampled so.
+Size coded_size(const VideoSettings& video, const VideoCodec& codec) {
+  if (!video.raw || codec.pixels != AV_PIX_FMT_YUV420P) return video.size;
+  return {2 * video.size.width, 2 * video.size.height};
 }
 
 // The stretches' streams join into one only where their headers are the same.
@@ -89,6 +122,19 @@ void check_same_headers(const AVCodecParameters& a, const AVCodecParameters& b) 
     throw std::logic_error("the encoder's headers differ from stretch to stretch");
 }
 
+// libx264 notes its version and settings in the first frame each encoder makes; once is enough.
+void drop_repeated_notes(const AVCodecParameters& stream, Packet& first) {
+  if (stream.codec_id != AV_CODEC_ID_H264) return;
+  const std::vector<std::uint8_t> kept = without_supplemental_information(
+      std::span<const std::uint8_t>(first->data, static_cast<std::size_t>(first->size)));
+  Packet shorter(av_packet_alloc());
+  if (!shorter) throw std::bad_alloc();
+  check_video(av_new_packet(shorter.get(), static_cast<int>(kept.size())), "packet");
+  std::copy(kept.begin(), kept.end(), shorter->data);
+  check_video(av_packet_copy_props(shorter.get(), first.get()), "packet");
+  first = std::move(shorter);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const VideoSettings& video) {
@@ -97,25 +143,30 @@ std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const Vide
   const VideoCodec& codec = video_codec_of(video.format);
   const VideoTimeLine line = video_time_line(state_times(settings, video.clip), video.fps);
   const VideoShape shape{
-      video.size,
-      video.raw ? AVRational{5, 6} : AVRational{1, 1},
+      coded_size(video, codec),
+      video.raw ? raw_display_size : video.size,
+      video.raw && codec.pixels == AV_PIX_FMT_YUV420P,
       {1, static_cast<int>(line.ticks_per_second)},
       {static_cast<int>(line.frames_per_second_num), static_cast<int>(line.frames_per_second_den)}};
-  const std::vector<FrameRange> stretches = encoding_stretches(line.frames.size(), codec.stretches);
+  const std::vector<FrameRange> stretches =
+      encoding_stretches(line.frames.size(), codec.stretches, codec.key_frame_interval);
   std::vector<EncodedStretch> encoded(stretches.size());
   const std::span<const VideoFrame> frames(line.frames);
-  run_side_by_side(stretches.size(), encoders_at_once(codec, video.size, usable_cores()),
+  FrameCount count(video, frames.size());
+  run_side_by_side(stretches.size(), encoders_at_once(codec, shape.size, usable_cores()),
                    [&](std::size_t i) {
                      const FrameRange r = stretches[i];
                      encoded[i] = encode_stretch(settings, video.clip, codec, shape,
-                                                 frames.subspan(r.first, r.end - r.first));
+                                                 frames.subspan(r.first, r.end - r.first), count);
                    });
   std::vector<Packet> packets;
   for (EncodedStretch& stretch : encoded) {
     check_same_headers(*encoded.front().stream.parameters, *stretch.stream.parameters);
+    if (&stretch != &encoded.front() && !stretch.packets.empty())
+      drop_repeated_notes(*stretch.stream.parameters, stretch.packets.front());
     for (Packet& packet : stretch.packets) packets.push_back(std::move(packet));
   }
-  return mux_video(codec, encoded.front().stream, packets, video.streaming, video.name);
+  return mux_video(codec, encoded.front().stream, packets, video.name);
 }
 
 namespace {

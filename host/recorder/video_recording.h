@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@ namespace intro {
 struct VideoSettings {
   RecordFormat format = RecordFormat::mp4;
   Size size = scaled_picture_size(5);
-  bool raw = false;  // the raw 320 x 200, its pixels marked 5:6 so that it shows at 4:3
-  int fps = 0;       // a constant frame rate; 0 for a frame at each state's first refresh
+  // The screen's own pixels (`size` the raw 320 x 200), marked to show at 320 x 240: one for one
+  // in lossless video, each a block of 2 x 2 in lossy video, whose colours come in 2 x 2 blocks.
+  bool raw = false;
+  int fps = 0;  // a constant frame rate; 0 for a frame at each state's first refresh
   Clip clip;
-  bool streaming = false;  // for a pipe: written front to back
-  std::string name;        // the file it is for, as messages name it
+  std::string name;  // the file it is for, as messages name it
+  // Told as frames are encoded, from any thread but never two at once; may be empty.
+  std::function<void(std::int64_t done, std::int64_t total)> progress;
 };
 
 // The show, or a clip of it, as a video: every state the screen shows for at least one refresh,

@@ -46,14 +46,15 @@ VideoTimeLine video_time_line(const StateTimes& times, int fps) {
   return fps > 0 ? frames_at_a_rate(times, fps) : frame_at_each_state(times);
 }
 
-std::vector<FrameRange> encoding_stretches(std::size_t frames, std::size_t most_stretches) {
-  // Long enough that the key frames starting them cost little.
-  constexpr std::size_t frames_per_stretch = 40;
-
-  const std::size_t count = std::clamp<std::size_t>(frames / frames_per_stretch, 1, most_stretches);
+std::vector<FrameRange> encoding_stretches(std::size_t frames, std::size_t most_stretches,
+                                           std::size_t key_frame_interval) {
+  const std::size_t intervals = (frames + key_frame_interval - 1) / key_frame_interval;
+  const std::size_t count = std::clamp<std::size_t>(intervals, 1, most_stretches);
+  const auto frame_of = [&](std::size_t i) {
+    return std::min(frames, intervals * i / count * key_frame_interval);
+  };
   std::vector<FrameRange> stretches;
-  for (std::size_t i = 0; i < count; ++i)
-    stretches.push_back({frames * i / count, frames * (i + 1) / count});
+  for (std::size_t i = 0; i < count; ++i) stretches.push_back({frame_of(i), frame_of(i + 1)});
   return stretches;
 }
 

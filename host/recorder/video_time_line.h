@@ -38,8 +38,10 @@ struct FrameRange {
 };
 
 // The frames cut into at most `most_stretches` stretches to encode apart, so that the machine's
-// cores share the work; each begins with a key frame. How they are cut depends on the frames
-// alone, so that a recording's bytes do not depend on the machine.
-std::vector<FrameRange> encoding_stretches(std::size_t frames, std::size_t most_stretches);
+// cores share the work; each begins with a key frame, at a multiple of `key_frame_interval`,
+// where the encoder puts one anyway, so that cutting adds none. How they are cut depends on the
+// frames alone, so that a recording's bytes do not depend on the machine.
+std::vector<FrameRange> encoding_stretches(std::size_t frames, std::size_t most_stretches,
+                                           std::size_t key_frame_interval);
 
 }  // namespace intro
