@@ -298,16 +298,21 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
 TEST_P(EmulatorTest, shows_the_core_screens_whole_and_changed) {
   const TimeLine line(testing::show_starting_at(clock_start));
   const Cycles countdown = cycles_of_seconds(23.0);
-  const std::vector<Frame> want = core_screens(
-      {cycles_of_seconds(3.0), cycles_of_seconds(8.0), countdown, line.next_change(countdown)});
+  const std::vector<Frame> want =
+      core_screens({cycles_of_seconds(3.0), cycles_of_seconds(8.0), cycles_of_seconds(13.0),
+                    cycles_of_seconds(18.0), countdown, line.next_change(countdown)});
   ASSERT_NO_FATAL_FAILURE(start_show({"--start-at", "3", "--paused"}));
-  EXPECT_EQ(fewest_mismatches(want[0], 20s, "title"), 0) << "the title pause";
-  type(XK_Right);
-  EXPECT_EQ(fewest_mismatches(want[1], 10s, "credits"), 0) << "the credits pause";
-  for (int i = 0; i < 3; ++i) type(XK_Right);
-  EXPECT_EQ(fewest_mismatches(want[2], 10s, "countdown"), 0) << "the countdown at 23 s";
+  EXPECT_EQ(fewest_mismatches(want[0], 60s, "title"), 0) << "the title pause";
+  // Each key once the screen it leads from is shown: a terminal on a software renderer under
+  // load draws late, and the test waits for it rather than for a time.
+  const char* const steps[] = {"credits", "13 s", "18 s", "countdown"};
+  for (int step = 1; step <= 4; ++step) {
+    type(XK_Right);
+    EXPECT_EQ(fewest_mismatches(want[step], 60s, steps[step - 1]), 0)
+        << "Right to " << steps[step - 1];
+  }
   type(XK_period);
-  EXPECT_EQ(fewest_mismatches(want[3], 10s, "refresh"), 0) << "one refresh on";
+  EXPECT_EQ(fewest_mismatches(want[5], 60s, "refresh"), 0) << "one refresh on";
   type(XK_q);
   expect_restored(0);
 }
