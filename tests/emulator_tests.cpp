@@ -228,6 +228,22 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
 
   void type(KeySym key, bool control = false) { client_->type_key(*window_, key, control); }
 
+  // kitty drops keys that come before it knows it has the keyboard, and under load it learns of
+  // it late: `l` (loop on or off, harmless here) until the status line it brings up shows.
+  void await_keyboard() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const auto before = client_->screenshot(*window_);
+      type(XK_l);
+      const auto deadline = std::chrono::steady_clock::now() + 3s;
+      while (std::chrono::steady_clock::now() < deadline) {
+        const auto now = client_->screenshot(*window_);
+        if (before && now && now->pixels != before->pixels) return;
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+    FAIL() << "the terminal never took a key";
+  }
+
   // Once the show has ended with `status`: the modes are those found, and the window shows the
   // empty main screen with the cursor in its first cell, with no picture left over it.
   void expect_restored(int status) {
@@ -303,6 +319,7 @@ TEST_P(EmulatorTest, shows_the_core_screens_whole_and_changed) {
                     cycles_of_seconds(18.0), countdown, line.next_change(countdown)});
   ASSERT_NO_FATAL_FAILURE(start_show({"--start-at", "3", "--paused"}));
   EXPECT_EQ(fewest_mismatches(want[0], 60s, "title"), 0) << "the title pause";
+  ASSERT_NO_FATAL_FAILURE(await_keyboard());
   // Each key once the screen it leads from is shown: a terminal on a software renderer under
   // load draws late, and the test waits for it rather than for a time.
   const char* const steps[] = {"credits", "13 s", "18 s", "countdown"};
