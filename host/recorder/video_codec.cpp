@@ -51,7 +51,8 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                2,
                                83};
   // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
-  // same fastest preset with the same additions, stretches and threads as the MP4's.
+  // same fastest preset with the same additions and stretches as the MP4's; lossless coding is
+  // the heavier work, so each encoder takes six threads (the same bytes as three, in less time).
   static const VideoCodec mkv{
       "libx264rgb",
       AV_PIX_FMT_BGR0,
@@ -60,7 +61,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       "matroska",
       5,
       250,
-      3,
+      6,
       21};
   switch (format) {
     case RecordFormat::mp4:
