@@ -29,7 +29,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       5,
       250,
       3,
-      15};
+      30};
   // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
   // four stretches, with two threads each, that start at its own key frames, every 128 frames. Its
   // screen-content mode and sharpest loop filter keep the blocks crisp.
@@ -62,7 +62,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       5,
       250,
       6,
-      21};
+      65};
   switch (format) {
     case RecordFormat::mp4:
       return mp4;
