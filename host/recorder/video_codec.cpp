@@ -29,7 +29,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       5,
       250,
       3,
-      15};
+      30};
   // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
   // four stretches, with two threads each, that start at its own key frames, every 128 frames. Its
   // screen-content mode and sharpest loop filter keep the blocks crisp.
@@ -51,7 +51,8 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                2,
                                83};
   // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
-  // same fastest preset with the same additions, stretches and threads as the MP4's.
+  // same fastest preset with the same additions and stretches as the MP4's; lossless coding is
+  // the heavier work, so each encoder takes six threads (the same bytes as three, in less time).
   static const VideoCodec mkv{
       "libx264rgb",
       AV_PIX_FMT_BGR0,
@@ -60,8 +61,8 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       "matroska",
       5,
       250,
-      3,
-      21};
+      6,
+      65};
   switch (format) {
     case RecordFormat::mp4:
       return mp4;

@@ -131,7 +131,7 @@ const Loaded& plugin() {
 std::vector<std::uint8_t> record_video(const ShowSettings& settings, const VideoSettings& video) {
   const Loaded& loaded = plugin();
   if (!loaded.plugin.record) throw std::runtime_error("cannot record video: " + loaded.problem);
-  const auto tell = [](void* context, int64_t done, int64_t total) {
+  const auto tell = [](const void* context, int64_t done, int64_t total) {
     static_cast<const VideoSettings*>(context)->progress(done, total);
   };
   const IntroVideoRequest request{static_cast<int32_t>(video.format),
@@ -146,7 +146,7 @@ std::vector<std::uint8_t> record_video(const ShowSettings& settings, const Video
                                   video.clip.to.value_or(0),
                                   video.name.c_str(),
                                   video.progress ? +tell : nullptr,
-                                  const_cast<VideoSettings*>(&video)};
+                                  &video};
   IntroVideoResult result{};
   loaded.plugin.record(&request, &result);
   if (result.status == intro_video_cannot_write) throw OutputError(result.message);

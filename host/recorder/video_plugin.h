@@ -11,7 +11,7 @@ extern "C" {
 
 // Told, from any of the plugin's threads but never two at once, that `done` of the video's
 // `total` frames are encoded; `context` as the request gives it.
-typedef void (*IntroVideoProgress)(void* context, int64_t done, int64_t total);
+typedef void (*IntroVideoProgress)(const void* context, int64_t done, int64_t total);
 
 // What to record: the show's settings and the video's, as in ShowSettings and VideoSettings.
 struct IntroVideoRequest {
@@ -24,7 +24,7 @@ struct IntroVideoRequest {
   int64_t to;
   const char* name;             // the file it is for, as messages name it
   IntroVideoProgress progress;  // or null
-  void* progress_context;
+  const void* progress_context;
 };
 
 enum IntroVideoStatus {
