@@ -26,13 +26,6 @@ extern "C" {
 namespace intro {
 namespace {
 
-class StateClock final : public ScreenStates {
- public:
-  void begin_state(const Frame&, Cycles start) override { times.starts.push_back(start); }
-  void end(Cycles end) override { times.end = end; }
-  StateTimes times;
-};
-
 struct OutputFree {
   void operator()(AVFormatContext* context) const {
     avio_closep(&context->pb);
@@ -110,10 +103,7 @@ int main(int argc, char** argv) {
   ShowSettings settings;
   settings.start_of_day = parse_time_of_day(argv[2]);
   try {
-    StateClock clock;
-    RefreshSampler timing(clock);
-    run_show(timing, settings);
-    const VideoTimeLine line = video_time_line(clock.times);
+    const VideoTimeLine line = video_time_line(state_times(settings));
     NutFrames frames(size, line);
     RefreshSampler sampler(frames);
     run_show(sampler, settings);

@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The element IDs used here, as Matroska's specification numbers them.
+// The element IDs used here, as Matroska numbers them.
 enum : std::uint32_t {
   ebml_id = 0x1A45DFA3,
   ebml_version = 0x4286,

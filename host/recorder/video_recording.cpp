@@ -23,23 +23,6 @@ namespace intro {
 
 namespace {
 
-// Keeps when each state begins.
-class StateClock final : public ScreenStates {
- public:
-  void begin_state(const Frame&, Cycles start) override { times.starts.push_back(start); }
-  void end(Cycles end) override { times.end = end; }
-  StateTimes times;
-};
-
-StateTimes state_times(const ShowSettings& settings, Clip clip) {
-  StateClock clock;
-  ClippedStates clipped(clock, clip);
-  RefreshSampler sampler(clipped);
-  run_show(sampler, settings);
-  if (clock.times.starts.empty()) throw std::logic_error("a show without a screen");
-  return std::move(clock.times);
-}
-
 // Counts the frames encoded by all the stretches and tells the video's progress of each.
 class FrameCount {
  public:

@@ -1,8 +1,33 @@
 #include "host/recorder/video_time_line.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "host/headless/refresh_sampler.h"
 
 namespace intro {
+
+namespace {
+
+// Keeps when each state begins.
+class StateClock final : public ScreenStates {
+ public:
+  void begin_state(const Frame&, Cycles start) override { times.starts.push_back(start); }
+  void end(Cycles end) override { times.end = end; }
+  StateTimes times;
+};
+
+}  // namespace
+
+StateTimes state_times(const ShowSettings& settings, Clip clip) {
+  StateClock clock;
+  ClippedStates clipped(clock, clip);
+  RefreshSampler sampler(clipped);
+  run_show(sampler, settings);
+  if (clock.times.starts.empty()) throw std::logic_error("a show without a screen");
+  return std::move(clock.times);
+}
 
 namespace {
 

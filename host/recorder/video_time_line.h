@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "display/show_time.h"
+#include "host/recorder/clipped_states.h"
+#include "intro/show.h"
 
 namespace intro {
 
@@ -12,6 +14,10 @@ struct StateTimes {
   std::vector<Cycles> starts;
   Cycles end = 0;
 };
+
+// The states of `clip` of the show, timed on the virtual clock. Throws std::logic_error when the
+// clip holds no screen.
+StateTimes state_times(const ShowSettings& settings, Clip clip = {});
 
 // One frame of a video: the state it shows, and when and how long, in the stream's ticks.
 struct VideoFrame {
