@@ -389,6 +389,25 @@ TEST_F(TerminalOnPty, answers_in_pieces_leave_the_keys_typed_among_them) {
   EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
 }
 
+// A terminal that answers after the show has started without its answers: they are nobody's
+// either (kitty's OK would be the Esc key and end the show), and the keys after them are the
+// show's.
+TEST_F(TerminalOnPty, answers_that_come_late_are_not_keys) {
+  const auto show = start_show("xterm-256color", standing_paused);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position)) << "the show did not start";
+  const long long read_before = bytes_read_by(show->pid());
+  type(terminal, "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c");
+  ASSERT_TRUE(read_more_than(show->pid(), read_before)) << "the show read nothing";
+  type(terminal, "\x1b[C");
+  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
+      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  type(terminal, "q");
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+}
+
 // A terminal that tells no pixel size, but its cells' size when asked, and sixels among its
 // attributes: the picture goes as sixels and, after the first image, as its changed cells only.
 // The countdown at 80 x 25 then costs at most 10 KB a second (as whole images, 90 KB).

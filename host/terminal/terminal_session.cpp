@@ -238,6 +238,7 @@ void TerminalSession::write_frame(std::string_view body) {
 TerminalAnswers TerminalSession::ask(std::string_view questions, Clock::duration limit) {
   // Outside a frame's update: a terminal may hold its answers until the update ends.
   write_whole(entering().append(questions));
+  asked_ = true;
   const int from = reopened_reads_ ? fd_ : input_fd_ >= 0 ? input_fd_ : fd_;
   read_answers(from, Clock::now() + limit);
   attend_to_signals();
@@ -319,6 +320,7 @@ std::string TerminalSession::take_input() {
     if (n <= 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
+  if (!asked_) return bytes;
   std::string keys = std::move(early_keys_);
   early_keys_.clear();
   return keys + answers_.take(bytes, Clock::now());

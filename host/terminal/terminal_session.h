@@ -121,6 +121,7 @@ class TerminalSession {
   int failure_ = 0;  // errno of the write that found the terminal gone; 0 when it hung up
   Clock::duration suspension_{};
   bool suspension_ended_ = false;
+  bool asked_ = false;  // the terminal was asked: what it sends goes through `answers_`
   AnswerReader answers_;
   std::string early_keys_;  // typed while the terminal was asked
   Size assumed_cell_px_;
