@@ -149,9 +149,9 @@ bool take(volatile std::sig_atomic_t& flag) {
 }
 
 // The terminal opened anew, for writes that never block: the non-blocking flag of the descriptor
-// the process was given would be the shell's too, and that of every program sharing it. Opened
-// to be read as well where allowed, for the terminal's answers. -1 when the terminal may not be
-// opened (another user's).
+// the process was given would be the shell's too, and that of every program sharing it. `access`
+// is O_RDWR where the terminal's answers are to be read there too, else O_WRONLY. -1 when the
+// terminal may not be opened so (another user's).
 int reopen_non_blocking(int fd, int access) {
   std::array<char, 256> name{};
   if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
