@@ -1,6 +1,7 @@
 // The terminal host's images in real terminal emulators under a real X server: xterm as a VT340
-// and mlterm with sixels, kitty with its own graphics. Each test looks at the emulator's window the
-// way a viewer would and compares the picture with the core's screen at that moment.
+// and mlterm with sixels, kitty with its own graphics, and foot with sixels under weston. Each
+// test looks at the emulator's window the way a viewer would and compares the picture with the
+// core's screen at that moment. Left to choose, the show draws what the emulator answers it shows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "child_process.h"
+#include "desktops.h"  // last: Xlib's macros would clash with the headers above
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
@@ -19,7 +22,6 @@
 #include "host/terminal/fit.h"
 #include "intro/show.h"
 #include "test_support.h"
-#include "x_server.h"  // last: Xlib's macros would clash with the headers above
 
 namespace intro {
 namespace {
@@ -28,6 +30,8 @@ using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::ChildSetup;
 using testing::Screenshot;
+using testing::WaylandDesktop;
+using testing::WindowShot;
 using testing::XClient;
 using testing::XServer;
 
@@ -38,51 +42,91 @@ constexpr int exit_by_ctrl_c = 128 + SIGINT;
 // One emulator: how to start it on a command, and how close its colours come to the palette.
 struct Emulator {
   const char* name;
-  const char* draw;  // --terminal-draw
-  std::vector<std::string> (*command)(const std::string& title, const std::string& geometry);
+  // What it draws: asked for with --terminal-draw, and what the show chooses when left to it.
+  const char* draw;
+  // The command that starts it with `title` at `geometry` cells ("80x25"); `work` is a folder of
+  // the test's own.
+  std::vector<std::string> (*command)(const std::string& title, const std::string& geometry,
+                                      const std::string& work);
   std::vector<std::pair<std::string, std::string>> environment;
   // Sixel colours are given in percent, which keeps the palette's levels only to within 1.3.
   int tolerance;
+  bool on_wayland = false;  // under weston, in an X server of its own
 };
 
-const Emulator emulators[] = {
-    {"xterm",
-     "sixels",
-     [](const std::string& title, const std::string& geometry) -> std::vector<std::string> {
-       return {"xterm", "-ti", "vt340",     "-xrm",  "XTerm*numColorRegisters: 256",
-               "-T",    title, "-geometry", geometry};
-     },
-     {},
-     8},
-    {"mlterm",
-     "sixels",
-     [](const std::string& title, const std::string& geometry) -> std::vector<std::string> {
-       return {"mlterm", "--sb=false", "--logmsg=false", "-T", title, "-g", geometry};
-     },
-     {},
-     8},
-    {"kitty",
-     "kitty",
-     [](const std::string& title, const std::string& geometry) -> std::vector<std::string> {
-       const std::string columns = geometry.substr(0, geometry.find('x'));
-       const std::string rows = geometry.substr(geometry.find('x') + 1);
-       return {"kitty",
-               "--config",
-               "NONE",
-               "-o",
-               "remember_window_size=no",
-               "-o",
-               "initial_window_width=" + columns + "c",
-               "-o",
-               "initial_window_height=" + rows + "c",
-               "-o",
-               "cursor_blink_interval=0",
-               "-T",
-               title};
-     },
-     {{"LIBGL_ALWAYS_SOFTWARE", "1"}},
-     0},
-};
+using Command = std::vector<std::string>;
+
+const Emulator xterm_vt340 = {
+    "xterm",
+    "sixels",
+    [](const std::string& title, const std::string& geometry, const std::string&) -> Command {
+      return {
+          "/usr/bin/xterm", "-ti",   "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-T", title,
+          "-geometry",      geometry};
+    },
+    {},
+    8};
+
+// As Debian starts it: a VT420, which has no sixels.
+const Emulator xterm_plain = {
+    "plain_xterm",
+    "symbols",
+    [](const std::string& title, const std::string& geometry, const std::string&) -> Command {
+      return {"/usr/bin/xterm", "-T", title, "-geometry", geometry};
+    },
+    {},
+    8};
+
+const Emulator mlterm = {
+    "mlterm",
+    "sixels",
+    [](const std::string& title, const std::string& geometry, const std::string&) -> Command {
+      return {"/usr/bin/mlterm", "--sb=false", "--logmsg=false", "-T", title, "-g", geometry};
+    },
+    {},
+    8};
+
+const Emulator kitty = {
+    "kitty",
+    "kitty",
+    [](const std::string& title, const std::string& geometry, const std::string&) -> Command {
+      const std::string columns = geometry.substr(0, geometry.find('x'));
+      const std::string rows = geometry.substr(geometry.find('x') + 1);
+      return {"/usr/bin/kitty",
+              "--config",
+              "NONE",
+              "-o",
+              "remember_window_size=no",
+              "-o",
+              "initial_window_width=" + columns + "c",
+              "-o",
+              "initial_window_height=" + rows + "c",
+              "-o",
+              "cursor_blink_interval=0",
+              "-T",
+              title};
+    },
+    {{"LIBGL_ALWAYS_SOFTWARE", "1"}},
+    0};
+
+// A Wayland terminal: its window is its cells alone, on black, undecorated (weston draws no
+// decorations, and foot is told to draw none either).
+const Emulator foot = {
+    "foot",
+    "sixels",
+    [](const std::string& title, const std::string& geometry, const std::string& work) -> Command {
+      const std::string config = work + "/foot.ini";
+      std::ofstream(config) << "[main]\npad=0x0\n[csd]\npreferred=none\n[colors]\n"
+                               "background=000000\n[cursor]\nblink=no\n";
+      return {"/usr/bin/foot", "--config=" + config, "--window-size-chars=" + geometry,
+              "--title=" + title};
+    },
+    {},
+    8,
+    true};
+
+// The emulators the tests that ask for a method run in.
+const Emulator emulators[] = {xterm_vt340, mlterm, kitty};
 
 // Where the emulator's cells lie in its window: the cell size, and the border around them.
 struct CellLayout {
@@ -116,14 +160,16 @@ bool close_to(Rgb8 a, Rgb8 b, int tolerance) {
 }
 
 // How many of the frame's pixels show in another colour at the centre of their block of the
-// picture's place.
-int mismatches(const Screenshot& shot, Rect picture, const Frame& frame, int tolerance) {
+// picture's place, away from where the desktop's pointer may stand.
+int mismatches(const WindowShot& shot, Rect picture, const Frame& frame, int tolerance) {
   int wrong = 0;
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x) {
       const int sx = picture.x + static_cast<int>((x + 0.5) * picture.width / frame.width);
       const int sy = picture.y + static_cast<int>((y + 0.5) * picture.height / frame.height);
-      if (!close_to(shot.at(sx, sy), palette_rgb(frame.at(x, y)), tolerance)) ++wrong;
+      if (!shot.hidden.contains({sx, sy}) &&
+          !close_to(shot.pixels.at(sx, sy), palette_rgb(frame.at(x, y)), tolerance))
+        ++wrong;
     }
   return wrong;
 }
@@ -142,58 +188,133 @@ std::vector<Frame> core_screens(const std::vector<Cycles>& moments) {
   return frames;
 }
 
-class EmulatorTest : public ::testing::TestWithParam<Emulator> {
+// Where an emulator's window stands, looked at and typed into as a viewer does.
+class EmulatorDesktop {
+ public:
+  virtual ~EmulatorDesktop() = default;
+  // Starts the emulator (`argv`, its path first) with `setup`'s environment and error file.
+  virtual std::unique_ptr<ChildProcess> start(const std::vector<std::string>& argv,
+                                              ChildSetup setup) = 0;
+  // What the emulator's window shows now; none while it shows none.
+  virtual std::optional<WindowShot> shot() = 0;
+  // A key typed into the window; with `control`, Ctrl held.
+  virtual void type(KeySym key, bool control) = 0;
+  // Makes the window `size` pixels.
+  virtual void resize(Size size) = 0;
+  // What the desktop said, for a failure's message.
+  virtual std::string notes() const = 0;
+};
+
+// An X server of the test's own, without a window manager: the window is the one titled `title`.
+class XDesktop final : public EmulatorDesktop {
+ public:
+  explicit XDesktop(std::string title) : client_(server_.name()), title_(std::move(title)) {}
+
+  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& argv,
+                                      ChildSetup setup) override {
+    setup.set_env.emplace_back("DISPLAY", server_.name());
+    return std::make_unique<ChildProcess>(argv, setup);
+  }
+  std::optional<WindowShot> shot() override {
+    if (!window_) window_ = client_.visible_window(title_);
+    const auto pixels = window_ ? client_.screenshot(*window_) : std::nullopt;
+    if (!pixels) return std::nullopt;
+    return WindowShot{*pixels, {}};
+  }
+  void type(KeySym key, bool control) override {
+    if (window_) client_.type_key(*window_, key, control);
+  }
+  void resize(Size size) override {
+    if (window_) client_.resize(*window_, size.width, size.height);
+  }
+  std::string notes() const override { return ""; }
+
+ private:
+  XServer server_;
+  XClient client_;
+  std::string title_;
+  std::optional<Window> window_;
+};
+
+// weston in an X server of its own: the window is what is not desktop on its output, and the
+// keys go to the window weston gave the keyboard, the newest. Ctrl is not held on it.
+class WestonDesktop final : public EmulatorDesktop {
+ public:
+  std::unique_ptr<ChildProcess> start(const std::vector<std::string>& argv,
+                                      ChildSetup setup) override {
+    // weston's own environment for its programs, and the emulator's added.
+    std::vector<std::string> command = {"/usr/bin/env"};
+    for (const auto& [name, value] : setup.set_env) command.push_back(name + "=" + value);
+    command.insert(command.end(), argv.begin(), argv.end());
+    return desktop_.start(command, false);
+  }
+  std::optional<WindowShot> shot() override { return desktop_.window_shot(); }
+  void type(KeySym key, bool) override { desktop_.type(key); }
+  void resize(Size size) override {
+    if (const auto now = shot())
+      desktop_.resize_window({size.width - now->pixels.width, size.height - now->pixels.height});
+  }
+  std::string notes() const override { return desktop_.notes(); }
+
+ private:
+  WaylandDesktop desktop_;
+};
+
+// An emulator on its desktop, running a show inside a shell that notes the terminal's modes
+// before and after it, the show's exit status, and what it left in the terminal's input, then
+// keeps the window open.
+class EmulatorRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<XServer>();
-    client_ = std::make_unique<XClient>(server_->name());
-    work_ =
-        ::testing::TempDir() + "intro-emulator-" + GetParam().name + "-" + std::to_string(getpid());
-    mkdir(work_.c_str(), 0700);
+    std::string name = ::testing::TempDir() + "intro-emulator-XXXXXX";
+    ASSERT_TRUE(mkdtemp(name.data()));
+    work_ = name;
   }
 
   // The emulator goes before its folder: it writes there until it ends. A failed test's folder
   // stays, with the screenshots that its messages name.
   void TearDown() override {
     emulator_.reset();
+    desktop_.reset();
     if (!HasFailure()) {
       std::error_code ignored;
       std::filesystem::remove_all(work_, ignored);
     }
   }
 
-  // The emulator running the show with `options`, inside a shell that notes the terminal's modes
-  // before and after it and the show's exit status, then keeps the window open.
-  void start_show(const std::vector<std::string>& options) {
-    const Emulator& emulator = GetParam();
-    std::string show = std::string(INTRO_PROGRAM) + " --host terminal --clock-start " +
-                       clock_start + " --terminal-draw " + emulator.draw;
-    for (const std::string& option : options) show += " " + option;
-    // The shell outlives a Ctrl+C that ends the show, to note what the show left.
-    const std::string script = "trap : INT; stty -g > " + work_ + "/before; " + show +
-                               "; echo $? > " + work_ + "/status; stty -g > " + work_ +
-                               "/after; exec sleep 600";
+  // `emulator` running the shell command `show`, once its window shows.
+  void start_emulator(const Emulator& emulator, const std::string& show) {
+    tolerance_ = emulator.tolerance;
+    if (emulator.on_wayland)
+      desktop_ = std::make_unique<WestonDesktop>();
+    else
+      desktop_ = std::make_unique<XDesktop>(title_);
+    // The shell outlives a Ctrl+C that ends the show, to note what the show left. What is left
+    // to read is read at once, without waiting, and the modes are noted last, as they were.
+    const std::string script =
+        "trap : INT; stty -g > " + work_ + "/before; " + show + "; echo $? > " + work_ +
+        "/status; found=$(stty -g); stty -icanon min 0 time 0; cat > " + work_ +
+        "/leftover; stty \"$found\"; stty -g > " + work_ + "/after; exec sleep 600";
     std::vector<std::string> argv = emulator.command(
-        title_, std::to_string(start_cells.width) + "x" + std::to_string(start_cells.height));
+        title_, std::to_string(start_cells.width) + "x" + std::to_string(start_cells.height),
+        work_);
     for (const char* part : {"-e", "/bin/sh", "-c"}) argv.emplace_back(part);
     argv.push_back(script);
     ChildSetup setup;
     setup.set_env = emulator.environment;
-    setup.set_env.emplace_back("DISPLAY", server_->name());
     setup.set_env.emplace_back("HOME", work_);
     setup.stderr_path = work_ + "/emulator.err";
-    argv[0] = "/usr/bin/" + argv[0];
-    emulator_ = std::make_unique<ChildProcess>(argv, setup);
+    emulator_ = desktop_->start(argv, setup);
+    std::optional<WindowShot> shot;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!window_ && std::chrono::steady_clock::now() < deadline) {
-      window_ = client_->visible_window(title_);
+    while (!shot && std::chrono::steady_clock::now() < deadline) {
+      shot = desktop_->shot();
       std::this_thread::sleep_for(20ms);
     }
-    ASSERT_TRUE(window_) << emulator.name
-                         << " did not open: " << testing::text_of_file(work_ + "/emulator.err");
-    const auto shot = client_->screenshot(*window_);
-    ASSERT_TRUE(shot);
-    layout_ = layout_of(*shot, start_cells);
+    ASSERT_TRUE(shot) << emulator.name
+                      << " did not open: " << testing::text_of_file(work_ + "/emulator.err")
+                      << desktop_->notes();
+    layout_ = layout_of(shot->pixels, start_cells);
   }
 
   // Looks at the window until its picture shows `frame` or `limit` has passed; the fewest wrong
@@ -202,15 +323,15 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
                         const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int fewest = frame.width * frame.height;
-    std::optional<Screenshot> last;
+    std::optional<WindowShot> last;
     while (fewest > 0 && std::chrono::steady_clock::now() < deadline) {
-      last = client_->screenshot(*window_);
+      last = desktop_->shot();
       if (!last) continue;
-      const Rect picture = picture_pixels(layout_, layout_.cells_of(*last));
-      if (picture.right() <= last->width && picture.bottom() <= last->height)
-        fewest = std::min(fewest, mismatches(*last, picture, frame, GetParam().tolerance));
+      const Rect picture = picture_pixels(layout_, layout_.cells_of(last->pixels));
+      if (picture.right() <= last->pixels.width && picture.bottom() <= last->pixels.height)
+        fewest = std::min(fewest, mismatches(*last, picture, frame, tolerance_));
     }
-    if (fewest > 0 && last) save_ppm(*last, work_ + "/" + name + ".ppm");
+    if (fewest > 0 && last) save_ppm(last->pixels, work_ + "/" + name + ".ppm");
     return fewest;
   }
 
@@ -219,33 +340,34 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
   bool picture_drawn(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-      const auto shot = client_->screenshot(*window_);
+      const auto shot = desktop_->shot();
       if (shot && any_but_background(*shot)) return true;
       std::this_thread::sleep_for(20ms);
     }
     return false;
   }
 
-  void type(KeySym key, bool control = false) { client_->type_key(*window_, key, control); }
+  void type(KeySym key, bool control = false) { desktop_->type(key, control); }
 
   // kitty drops keys that come before it knows it has the keyboard, and under load it learns of
   // it late: `l` (loop on or off, harmless here) until the status line it brings up shows.
   void await_keyboard() {
     for (int attempt = 0; attempt < 20; ++attempt) {
-      const auto before = client_->screenshot(*window_);
+      const auto before = desktop_->shot();
       type(XK_l);
       const auto deadline = std::chrono::steady_clock::now() + 3s;
       while (std::chrono::steady_clock::now() < deadline) {
-        const auto now = client_->screenshot(*window_);
-        if (before && now && now->pixels != before->pixels) return;
+        const auto now = desktop_->shot();
+        if (before && now && now->pixels.pixels != before->pixels.pixels) return;
         std::this_thread::sleep_for(20ms);
       }
     }
     FAIL() << "the terminal never took a key";
   }
 
-  // Once the show has ended with `status`: the modes are those found, and the window shows the
-  // empty main screen with the cursor in its first cell, with no picture left over it.
+  // Once the show has ended with `status`: the modes are those found, nothing is left to read,
+  // and the window shows the empty main screen with the cursor in its first cell, with no picture
+  // left over it.
   void expect_restored(int status) {
     const std::string status_file = work_ + "/after";
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -255,24 +377,28 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
     ASSERT_FALSE(testing::text_of_file(status_file).empty()) << "the show did not end";
     EXPECT_EQ(testing::text_of_file(work_ + "/status"), std::to_string(status) + "\n");
     EXPECT_EQ(testing::text_of_file(work_ + "/before"), testing::text_of_file(status_file));
+    EXPECT_EQ(testing::text_of_file(work_ + "/leftover"), "") << "left for the shell";
     EXPECT_EQ(fewest_leftovers(5s), 0) << "pixels other than the background and the cursor";
   }
 
   // Resizes the window to hold `cells`.
   void resize_to(Size cells) {
-    client_->resize(*window_, cells.width * layout_.cell_px.width + 2 * layout_.border.x,
-                    cells.height * layout_.cell_px.height + 2 * layout_.border.y);
+    desktop_->resize({cells.width * layout_.cell_px.width + 2 * layout_.border.x,
+                      cells.height * layout_.cell_px.height + 2 * layout_.border.y});
   }
+
+  std::string work_;
 
  private:
   // Whether the picture's place holds a pixel other than the window's background, which its last
   // row, never drawn on, shows.
-  bool any_but_background(const Screenshot& shot) const {
-    const Rgb8 background = shot.at(shot.width - 1, shot.height - 1);
-    const Rect picture = picture_pixels(layout_, layout_.cells_of(shot));
-    for (int y = picture.y; y < std::min(picture.bottom(), shot.height); ++y)
-      for (int x = picture.x; x < std::min(picture.right(), shot.width); ++x)
-        if (!(shot.at(x, y) == background)) return true;
+  bool any_but_background(const WindowShot& shot) const {
+    const Screenshot& pixels = shot.pixels;
+    const Rgb8 background = pixels.at(pixels.width - 1, pixels.height - 1);
+    const Rect picture = picture_pixels(layout_, layout_.cells_of(pixels));
+    for (int y = picture.y; y < std::min(picture.bottom(), pixels.height); ++y)
+      for (int x = picture.x; x < std::min(picture.right(), pixels.width); ++x)
+        if (!shot.hidden.contains({x, y}) && !(pixels.at(x, y) == background)) return true;
     return false;
   }
 
@@ -282,16 +408,18 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int fewest = -1;
     while (fewest != 0 && std::chrono::steady_clock::now() < deadline) {
-      const auto shot = client_->screenshot(*window_);
+      const auto shot = desktop_->shot();
       if (!shot) continue;
-      const Rgb8 background = shot->at(shot->width - 1, shot->height - 1);
+      const Screenshot& pixels = shot->pixels;
+      const Rgb8 background = pixels.at(pixels.width - 1, pixels.height - 1);
       int left = 0;
       bool cursor = false;
-      for (int y = 0; y < shot->height; ++y)
-        for (int x = 0; x < shot->width; ++x) {
+      for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+          if (shot->hidden.contains({x, y})) continue;
           const bool first_cell = x < layout_.border.x + layout_.cell_px.width &&
                                   y < layout_.border.y + layout_.cell_px.height;
-          const bool other = !(shot->at(x, y) == background);
+          const bool other = !(pixels.at(x, y) == background);
           if (first_cell) cursor = cursor || other;
           left += other && !first_cell;
         }
@@ -300,13 +428,22 @@ class EmulatorTest : public ::testing::TestWithParam<Emulator> {
     return fewest;
   }
 
-  std::unique_ptr<XServer> server_;
-  std::unique_ptr<XClient> client_;
+  std::unique_ptr<EmulatorDesktop> desktop_;
   std::unique_ptr<ChildProcess> emulator_;
-  std::optional<Window> window_;
   CellLayout layout_;
-  std::string work_;
+  int tolerance_ = 0;
   std::string title_ = "intro-in-an-emulator";
+};
+
+// The show asked to draw as the emulator's method.
+class EmulatorTest : public EmulatorRun, public ::testing::WithParamInterface<Emulator> {
+ protected:
+  void start_show(const std::vector<std::string>& options) {
+    std::string show = std::string(INTRO_PROGRAM) + " --host terminal --clock-start " +
+                       clock_start + " --terminal-draw " + GetParam().draw;
+    for (const std::string& option : options) show += " " + option;
+    start_emulator(GetParam(), show);
+  }
 };
 
 // Opened paused at the title, then walked by keys to the credits and into the countdown, one
@@ -361,6 +498,56 @@ void PrintTo(const Emulator& emulator, std::ostream* out) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, EmulatorTest, ::testing::ValuesIn(emulators),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// What a show's output drew the picture with: images in sixels or kitty's protocol, else symbols.
+std::string drawn_as(const std::string& output) {
+  if (output.find("\x1b_Ga=T,") != std::string::npos) return "kitty";
+  if (output.find("\x1bP9;1;0q\"1;1;") != std::string::npos) return "sixels";
+  return "symbols";
+}
+
+// Whether a terminal's answer shows in what the terminal was sent: echoed, as it is or as the
+// line discipline echoes control characters (^[).
+bool shows_an_answer(const std::string& output) {
+  static const std::regex answer(R"((\x1b|\^\[)(\[\?[0-9;]*c|_Gi=31;|\[[46];[0-9]+;[0-9]+t))");
+  return std::regex_search(output, answer);
+}
+
+// Left to choose, the show draws what the terminal answers it shows: sixels in xterm as a VT340,
+// in mlterm and in foot, kitty's images in kitty, symbols in xterm as Debian starts it; each image
+// exact at the block centres. The environment tells nothing of the terminal (TERM=xterm-256color
+// alone, which by itself gives symbols), and the show's output passes through script(1), whose
+// copy of it tells what was drawn, and that no answer was echoed.
+class ChosenByAsking : public EmulatorRun, public ::testing::WithParamInterface<Emulator> {};
+
+TEST_P(ChosenByAsking, draws_what_the_terminal_answers_it_shows) {
+  const Emulator& emulator = GetParam();
+  const std::vector<Frame> want = core_screens({cycles_of_seconds(3.0)});
+  const std::string copy = work_ + "/typescript";
+  const std::string show = std::string("env -i TERM=xterm-256color ") + INTRO_PROGRAM +
+                           " --host terminal --clock-start " + clock_start +
+                           " --start-at 3 --paused";
+  ASSERT_NO_FATAL_FAILURE(start_emulator(emulator, "script -q -f -e -c '" + show + "' " + copy));
+  if (std::string(emulator.draw) == "symbols")
+    EXPECT_TRUE(picture_drawn(60s)) << "no picture";
+  else
+    EXPECT_EQ(fewest_mismatches(want[0], 60s, "title"), 0) << "the title pause";
+  // The copy holds the first frame whole once its end is there.
+  std::string output;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while ((output = testing::text_of_file(copy)).find("\x1b[?2026l") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(drawn_as(output), emulator.draw);
+  ASSERT_NO_FATAL_FAILURE(await_keyboard());
+  type(XK_q);
+  expect_restored(0);
+  EXPECT_FALSE(shows_an_answer(testing::text_of_file(copy))) << "an answer was echoed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, ChosenByAsking,
+                         ::testing::Values(xterm_vt340, mlterm, kitty, foot, xterm_plain),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The terminal host on a pseudo-terminal that the test plays: a terminal that takes nothing while
-// the show is ended by a signal, a terminal that goes away, one that can show no picture, and keys
-// that come in pieces.
+// the show is ended by a signal, a terminal that goes away, one that can show no picture, keys
+// that come in pieces, and terminals that answer the show's questions or do not.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -302,6 +303,138 @@ TEST_F(TerminalOnPty, an_arrow_key_in_pieces_seeks_and_a_lone_escape_ends_the_sh
   read_terminal(terminal, 10s, shown);  // until the show closes the terminal
   EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0));
   EXPECT_EQ(unread_input(terminal), 0) << "keys left for the shell";
+}
+
+// What the terminal host asks a terminal before the show: the device attributes last, which ends
+// the questions, and the cell size where the pseudo-terminal tells none.
+constexpr std::string_view attributes_question = "\x1b[c";
+constexpr std::string_view cell_size_question = "\x1b[16t";
+// The show starts within this time of its first output, whether the terminal answers or not.
+constexpr auto start_limit = 300ms;
+
+// The modes of a pseudo-terminal that no program has changed: those the test's terminals start
+// with.
+termios fresh_modes() {
+  int test_end = -1, child_end = -1;
+  termios modes{};
+  if (openpty(&test_end, &child_end, nullptr, nullptr, nullptr) != 0) return modes;
+  tcgetattr(child_end, &modes);
+  close(child_end);
+  close(test_end);
+  return modes;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);
+}
+
+// Waits until the show has read more than the `before` bytes it had read.
+bool read_more_than(pid_t show, long long before) {
+  const auto deadline = Clock::now() + 10s;
+  while (bytes_read_by(show) <= before)
+    if (Clock::now() >= deadline) return false;
+  return true;
+}
+
+// A terminal that answers nothing, its other side only reading: the show starts within 0.3 s of
+// its first output, shows nothing on the main screen after it ends, and leaves the terminal as
+// it was found, with nothing in its input for the shell.
+TEST_F(TerminalOnPty, a_terminal_that_answers_nothing_gets_the_show_at_once) {
+  // Of the usual size: in a far larger one working out the first picture's symbols takes a while
+  // of its own.
+  ChildSetup setup;
+  setup.terminal_size = {80, 25};
+  const auto show = start_show("xterm-256color", standing_paused, setup);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, "\x1b")) << "no output";
+  const auto first_output = Clock::now();
+  ASSERT_TRUE(read_until_shown(terminal, shown, frame_begin)) << "no frame";
+  const auto took = Clock::now() - first_output;
+  EXPECT_LE(took, start_limit)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+      << " ms from the first output to the first frame";
+  EXPECT_LT(shown.find(attributes_question), shown.find(frame_begin)) << "nothing was asked";
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position));
+  type(terminal, "q");
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  const auto restore = shown.rfind(leave_alternate_screen);
+  ASSERT_NE(restore, std::string::npos) << "the terminal was not put back";
+  EXPECT_EQ(shown.substr(restore + leave_alternate_screen.size()), "")
+      << "shown on the main screen";
+  EXPECT_TRUE(same_modes(modes_of(terminal), fresh_modes())) << "the modes were not put back";
+  EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
+}
+
+// A terminal that answers in pieces, with keys typed among its answers: the keys are the show's
+// (Right seeks 5 s on), the answers nobody's (kitty's refusal is an ESC _ string, which the keys
+// would take for Esc, ending the show), and the sixels of the device attributes are drawn.
+TEST_F(TerminalOnPty, answers_in_pieces_leave_the_keys_typed_among_them) {
+  const auto show = start_show("xterm-256color", standing_paused);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, attributes_question)) << "nothing was asked";
+  const long long read_before = bytes_read_by(show->pid());
+  type(terminal, "\x1b_Gi=31;ENOTSUPPORTED:no images\x1b\\\x1b[C\x1b[6;2");
+  ASSERT_TRUE(read_more_than(show->pid(), read_before)) << "the show read nothing";
+  type(terminal, "0;10t\x1b[4;1000;3000t\x1b[?62;4c");
+  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
+      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  EXPECT_NE(shown.find("q\"1;1;"), std::string::npos) << "no sixels";
+  type(terminal, "q");
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
+}
+
+// A terminal that answers after the show has started without its answers: they are nobody's
+// either (kitty's OK would be the Esc key and end the show), and the keys after them are the
+// show's.
+TEST_F(TerminalOnPty, answers_that_come_late_are_not_keys) {
+  const auto show = start_show("xterm-256color", standing_paused);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, standing_position)) << "the show did not start";
+  const long long read_before = bytes_read_by(show->pid());
+  type(terminal, "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c");
+  ASSERT_TRUE(read_more_than(show->pid(), read_before)) << "the show read nothing";
+  type(terminal, "\x1b[C");
+  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
+      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  type(terminal, "q");
+  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+}
+
+// A terminal that tells no pixel size, but its cells' size when asked, and sixels among its
+// attributes: the picture goes as sixels and, after the first image, as its changed cells only.
+// The countdown at 80 x 25 then costs at most 10 KB a second (as whole images, 90 KB).
+TEST_F(TerminalOnPty, sixels_of_changed_cells_where_only_the_answers_tell_the_cell_size) {
+  constexpr double most_bytes_per_s = 10'000;
+  constexpr auto measured = 5s;
+  ChildSetup setup;
+  setup.terminal_size = {80, 25};
+  const auto show = start_show("xterm-256color",
+                               {"--host", "terminal", "--start-at", "20", "--speed", "1"}, setup);
+  const int terminal = show->terminal();
+  std::string shown;
+  ASSERT_TRUE(read_until_shown(terminal, shown, attributes_question)) << "nothing was asked";
+  EXPECT_NE(shown.find(cell_size_question), std::string::npos) << "the cell size was not asked";
+  type(terminal, "\x1b[6;20;10t\x1b[?62;4c");
+  ASSERT_TRUE(read_until_shown(terminal, shown, frame_end)) << "no frame";
+  EXPECT_NE(shown.find("q\"1;1;"), std::string::npos) << "the first image is no sixel image";
+  // From the end of the first image, which goes whole.
+  shown.erase(0, shown.find(frame_end) + frame_end.size());
+  const auto start = Clock::now();
+  read_terminal(terminal, measured, shown);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_LE(static_cast<double>(shown.size()) / seconds, most_bytes_per_s)
+      << shown.size() << " bytes in " << seconds << " s";
+  type(terminal, "q");
+  read_terminal(terminal, 10s, shown);
+  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
 }
 
 // Terminals that tell absurd sizes, as the largest a terminal can tell (65535) gives them: in

@@ -19,6 +19,18 @@ std::string value_in(char** environment, std::string_view name) {
   return "";
 }
 
+DrawMethod symbols_in(ColourDepth colours) {
+  switch (colours) {
+    case ColourDepth::direct:
+      return DrawMethod::symbols;
+    case ColourDepth::indexed_256:
+      return DrawMethod::symbols_256;
+    case ColourDepth::indexed_16:
+      break;
+  }
+  return DrawMethod::symbols_16;
+}
+
 }  // namespace
 
 TerminalAbilities detect_abilities(char** environment) {
@@ -37,13 +49,21 @@ TerminalAbilities detect_abilities(char** environment) {
     abilities.best_picture = DrawMethod::sixels;
   else if (has(CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
     abilities.best_picture = DrawMethod::iterm;
-  else if (abilities.colours == ColourDepth::direct)
-    abilities.best_picture = DrawMethod::symbols;
-  else if (abilities.colours == ColourDepth::indexed_256)
-    abilities.best_picture = DrawMethod::symbols_256;
+  else
+    abilities.best_picture = symbols_in(abilities.colours);
   chafa_term_info_unref(info);
   abilities.term = value_in(environment, "TERM");
   abilities.places_cursor = !described_without_cursor_addressing(abilities.term);
+  return abilities;
+}
+
+TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswers& answers) {
+  if (answers.kitty_images == true)
+    abilities.best_picture = DrawMethod::kitty;
+  else if (answers.sixels)
+    abilities.best_picture = DrawMethod::sixels;
+  else if (answers.attributes && abilities.best_picture != DrawMethod::iterm)
+    abilities.best_picture = symbols_in(abilities.colours);
   return abilities;
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/draw_method.h"
+#include "host/terminal/terminal_answers.h"
 
 namespace intro {
 
@@ -19,6 +20,13 @@ struct TerminalAbilities {
 
 // Reads the abilities from `environment` (NULL-terminated "NAME=value" strings).
 TerminalAbilities detect_abilities(char** environment);
+
+// The abilities once the terminal has answered: kitty images where the kitty query was answered
+// OK; else sixels where the device attributes include them; else, once the attributes came (the
+// terminal has said all it will), iTerm2's images where the environment tells of them, which no
+// answer does, or symbols in the environment's colours. Where nothing came, the environment's
+// choice stands.
+TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswers& answers);
 
 // What the show uses: the method asked for, or the best one when `asked` is automatic; text in the
 // colours that method draws with, or in the terminal's own for images.

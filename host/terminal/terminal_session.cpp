@@ -149,12 +149,13 @@ bool take(volatile std::sig_atomic_t& flag) {
 }
 
 // The terminal opened anew, for writes that never block: the non-blocking flag of the descriptor
-// the process was given would be the shell's too, and that of every program sharing it. -1 when
-// the terminal may not be opened (another user's).
-int reopen_non_blocking(int fd) {
+// the process was given would be the shell's too, and that of every program sharing it. `access`
+// is O_RDWR where the terminal's answers are to be read there too, else O_WRONLY. -1 when the
+// terminal may not be opened so (another user's).
+int reopen_non_blocking(int fd, int access) {
   std::array<char, 256> name{};
   if (ttyname_r(fd, name.data(), name.size()) != 0) return -1;
-  return ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return ::open(name.data(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 timespec timespec_until(Clock::time_point deadline) {
@@ -189,7 +190,9 @@ void TerminalSession::OwnedFd::reset(int fd) {
 TerminalSession::TerminalSession(int fd, int input_fd) : fd_(fd), input_fd_(input_fd) {
   if (!isatty(fd) || tcgetattr(fd, &found_) != 0)
     throw std::runtime_error("standard output is not a terminal");
-  reopened_.reset(reopen_non_blocking(fd));
+  reopened_.reset(reopen_non_blocking(fd, O_RDWR));
+  reopened_reads_ = reopened_.get() >= 0;
+  if (!reopened_reads_) reopened_.reset(reopen_non_blocking(fd, O_WRONLY));
   if (reopened_.get() >= 0)
     fd_ = reopened_.get();
   else
@@ -227,12 +230,58 @@ void TerminalSession::close() {
 }
 
 void TerminalSession::write_frame(std::string_view body) {
-  std::string frame;
-  if (enter_pending_) frame = enter_sequence;
+  std::string frame = entering();
   frame.append(begin_frame).append(body).append(end_frame);
+  write_whole(frame);
+}
+
+TerminalAnswers TerminalSession::ask(std::string_view questions, Clock::duration limit) {
+  // Outside a frame's update: a terminal may hold its answers until the update ends.
+  write_whole(entering().append(questions));
+  asked_ = true;
+  const int from = reopened_reads_ ? fd_ : input_fd_ >= 0 ? input_fd_ : fd_;
+  read_answers(from, Clock::now() + limit);
+  attend_to_signals();
+  return answers_.answers();
+}
+
+// Reads what the terminal sends until the device attributes come, `deadline` passes, the show is
+// suspended or the terminal hangs up.
+void TerminalSession::read_answers(int from, Clock::time_point deadline) {
+  std::array<char, 256> chunk{};
+  while (!answers_.answers().attributes) {
+    std::array<pollfd, 2> waits = {pollfd{from, POLLIN, 0}, pollfd{wake_read_.get(), POLLIN, 0}};
+    const timespec timeout = timespec_until(deadline);
+    const int ready = ppoll(waits.data(), waits.size(), &timeout, nullptr);
+    if (ready < 0) continue;
+    if (ready == 0) return;
+    if (waits[1].revents != 0) {
+      // A resize changes nothing asked; after a suspension the answers were lost with the input.
+      const bool stopping = notes.stop;
+      attend_to_signals();
+      if (stopping) return;
+      continue;
+    }
+    if (hung_up(waits[0])) return;
+    const ssize_t n = ::read(from, chunk.data(), chunk.size());
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+    if (n > 0)
+      early_keys_ +=
+          answers_.take(std::string_view(chunk.data(), static_cast<std::size_t>(n)), Clock::now());
+  }
+}
+
+// The show's screen goes before what is written next, if it is not entered yet.
+std::string TerminalSession::entering() {
+  std::string bytes;
+  if (enter_pending_) bytes = enter_sequence;
   enter_pending_ = false;
   screen_entered_ = true;
-  std::string_view rest = frame;
+  return bytes;
+}
+
+void TerminalSession::write_whole(std::string_view bytes) {
+  std::string_view rest = bytes;
   Outcome outcome = send(rest, nullptr);
   while (outcome == Outcome::signalled) {
     drain(wake_read_.get());
@@ -250,6 +299,8 @@ void TerminalSession::write_frame(std::string_view body) {
 }
 
 void TerminalSession::wait_until(std::optional<Clock::time_point> wake) {
+  // An answer cut short that turns out to be keys goes on to them in time.
+  if (const auto held = answers_.held_until(); held && (!wake || *held < *wake)) wake = held;
   std::array<pollfd, 3> waits = {pollfd{fd_, 0, 0}, pollfd{wake_read_.get(), POLLIN, 0},
                                  pollfd{input_fd_, POLLIN, 0}};
   const timespec timeout = wake ? timespec_until(*wake) : timespec{};
@@ -260,8 +311,8 @@ void TerminalSession::wait_until(std::optional<Clock::time_point> wake) {
 }
 
 std::string TerminalSession::take_input() {
+  if (input_fd_ < 0) return {};
   std::string bytes;
-  if (input_fd_ < 0) return bytes;
   pollfd ready{input_fd_, POLLIN, 0};
   std::array<char, 256> chunk{};
   while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
@@ -269,7 +320,10 @@ std::string TerminalSession::take_input() {
     if (n <= 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
-  return bytes;
+  if (!asked_) return bytes;
+  std::string keys = std::move(early_keys_);
+  early_keys_.clear();
+  return keys + answers_.take(bytes, Clock::now());
 }
 
 // Without a deadline it waits for the terminal as long as it takes, unless a signal comes; with one
@@ -389,6 +443,8 @@ TerminalGrid TerminalSession::grid() const {
     grid.cells = {ws.ws_col, ws.ws_row};
     if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0)
       grid.cell_px = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+    else
+      grid.cell_px = assumed_cell_px_;
   }
   return grid;
 }

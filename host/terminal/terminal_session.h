@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/terminal/fit.h"
+#include "host/terminal/terminal_answers.h"
 
 namespace intro {
 
@@ -44,12 +45,23 @@ class TerminalSession {
   // Throws TerminalGone when the terminal has gone away.
   void write_frame(std::string_view body);
 
+  // Enters the show's screen and sends `questions` (question_bytes), then reads the terminal's
+  // answers until they are all in or `limit` has passed since they were sent; returns what came.
+  // Keys typed meanwhile wait for take_input. An answer that comes later never reaches
+  // take_input either: until the device attributes have come, what the terminal sends is read
+  // through the same AnswerReader.
+  TerminalAnswers ask(std::string_view questions, Clock::duration limit);
+
+  // The size of a cell in pixels where the pseudo-terminal tells none, as the terminal answered.
+  void assume_cell_px(Size cell_px) { assumed_cell_px_ = cell_px; }
+
   // Waits until `wake`, or with none until something happens; returns sooner when a signal came
   // (a resize, the end of a suspension) or a key was pressed. Throws TerminalGone when the
   // terminal hangs up meanwhile.
   void wait_until(std::optional<Clock::time_point> wake);
 
-  // What the keyboard sent since the last ask, without waiting; empty without keys to read.
+  // What the keyboard sent since the last call, without waiting, the terminal's answers left out;
+  // empty without keys to read.
   std::string take_input();
 
   TerminalGrid grid() const;
@@ -81,6 +93,9 @@ class TerminalSession {
   // How a write ended: everything sent, a signal to attend to, out of time, or no terminal.
   enum class Outcome { written, signalled, deadline, gone };
   Outcome send(std::string_view& bytes, const Clock::time_point* deadline);
+  void write_whole(std::string_view bytes);
+  std::string entering();
+  void read_answers(int from, Clock::time_point deadline);
   [[noreturn]] void fail() const;
   void attend_to_signals();
   [[noreturn]] void end_by(int signal_number);
@@ -90,9 +105,10 @@ class TerminalSession {
   void let_output_flow() const;
   void set_blocking(bool blocking) const;
 
-  OwnedFd reopened_;     // the terminal with a non-blocking descriptor of its own, when allowed
-  int fd_;               // where the session writes: `reopened_`, or the descriptor it was given
-  int input_fd_;         // where keys come from, or -1
+  OwnedFd reopened_;  // the terminal with a non-blocking descriptor of its own, when allowed
+  int fd_;            // where the session writes: `reopened_`, or the descriptor it was given
+  int input_fd_;      // where keys come from, or -1
+  bool reopened_reads_ = false;  // `reopened_` reads too: the terminal's answers come there
   int flags_found_ = 0;  // the given descriptor's status flags, put back when it had to be used
   OwnedFd wake_read_;
   OwnedFd wake_write_;
@@ -105,6 +121,10 @@ class TerminalSession {
   int failure_ = 0;  // errno of the write that found the terminal gone; 0 when it hung up
   Clock::duration suspension_{};
   bool suspension_ended_ = false;
+  bool asked_ = false;  // the terminal was asked: what it sends goes through `answers_`
+  AnswerReader answers_;
+  std::string early_keys_;  // typed while the terminal was asked
+  Size assumed_cell_px_;
 };
 
 }  // namespace intro
