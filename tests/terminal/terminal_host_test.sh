@@ -132,24 +132,28 @@ case "$case_name" in
     check_restored 0
     ;;
   small-terminal)
-    # Symbols in 80 x 25 make blobs of the countdown's digits: the status line says once what
-    # would show them.
-    columns=80
-    rows=25
+    # Narrower than the text, neither symbols nor characters show the countdown: the status line
+    # says once, in its short form, what would.
+    columns=36
+    rows=20
     start_shell
     start_show
-    wait_for 5 status_line_says 'Too small to read: use 120 x 40 or more, or sixels or kitty images' ||
+    wait_for 5 status_line_says 'Too small: use 40 x 25' ||
       fail "no word on the terminal's size: $(capture | tail -n 1)"
     wait_for 10 size_word_gone || fail "the word on the size stays"
     ;;
   large-terminal)
-    columns=130
-    rows=45
-    start_shell
-    start_show
-    for _ in $(seq 30); do
-      ! capture | grep -q 'Too small' || fail "a 130 x 45 terminal was called too small"
-      sleep 0.1
+    # At 80 x 25 the countdown is written as text, and at 130 x 45 drawn in symbols: both read.
+    for size in 80x25 130x45; do
+      columns=${size%x*}
+      rows=${size#*x}
+      start_shell
+      start_show
+      for _ in $(seq 30); do
+        ! capture | grep -q 'Too small' || fail "a $size terminal was called too small"
+        sleep 0.1
+      done
+      tm kill-server
     done
     ;;
   keys)
