@@ -118,6 +118,17 @@ TextGrid text_grid(const Frame& frame, const std::vector<PrintedGlyph>& glyphs) 
   return grid;
 }
 
+// Text left as printed stands apart on its row: a run with anything but background just before or
+// after it is what is left of a word an effect changed in part (the credits' recolouring leaves
+// an "i" or a ":" in one colour), and stays picture.
+bool stands_apart(const TextGrid& grid, const Run& run) {
+  const auto blank = [&](int column) {
+    return column < 0 || column >= TextScreen::columns ||
+           grid.owner_at(column, run.row) == blank_cell;
+  };
+  return blank(run.first - 1) && blank(run.end);
+}
+
 // From screen pixels to the picture's terminal cells, along one axis.
 struct Axis {
   int cells;      // terminal cells
@@ -154,6 +165,19 @@ struct Picture {
     return {left, top, across.end_cell(run.end) - left, down.end_cell(run.row + 1) - top};
   }
 
+  // Whether run number `r`'s characters fit in the cells it covers, each of their cells showing
+  // only the run and background: none shows part of the picture or of another run.
+  bool has_room(const TextGrid& grid, const Run& run, int r) const {
+    const Rect area = area_of(run);
+    const int first = first_character(run);
+    const int row = down.under_centre(run.row);
+    if (first < area.x || first + run.length() > area.right()) return false;
+    const auto own = [r](int owner) { return owner == blank_cell || owner == r; };
+    for (int k = 0; k < run.length(); ++k)
+      if (!shows_only(grid, {first + k, row}, own)) return false;
+    return true;
+  }
+
   // The first of the run's characters, side by side, centred on the run: the column under the
   // run's centre less half the run, rounded.
   int first_character(const Run& run) const {
@@ -167,16 +191,21 @@ struct Picture {
 
 std::optional<PrintedGlyph> printed_glyph_at(const Frame& frame, Point cell) {
   std::optional<std::uint8_t> ink;
+  bool any_background = false;
   std::array<std::uint8_t, glyph_px> rows{};
   for (int y = 0; y < glyph_px; ++y)
     for (int x = 0; x < glyph_px; ++x) {
       const std::uint8_t colour = frame.at(cell.x * glyph_px + x, cell.y * glyph_px + y);
-      if (colour == background) continue;
+      if (colour == background) {
+        any_background = true;
+        continue;
+      }
       if (ink && colour != *ink) return std::nullopt;  // a third colour
       ink = colour;
       rows[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80u >> x);
     }
-  if (!ink || shows_as_background(*ink)) return std::nullopt;
+  // One colour alone, all background or a solid block, is no glyph on a background.
+  if (!ink || !any_background || shows_as_background(*ink)) return std::nullopt;
   const auto& codes = codes_by_pattern();
   const auto found = codes.find(pattern_of(rows));
   if (found == codes.end()) return std::nullopt;
@@ -204,21 +233,13 @@ std::vector<TextCell> place_printed_text(const Frame& frame,
     return placed_cells[static_cast<std::size_t>(t.y) * static_cast<std::size_t>(picture.width) +
                         static_cast<std::size_t>(t.x)];
   };
-  // A run is placed when its characters fit in the cells it covers and each of their cells shows
-  // only the run and background: none shows part of the picture or of another run.
   std::vector<bool> placed(runs.size(), false);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const Run& run = runs[r];
-    const Rect area = p.area_of(run);
+    if (!stands_apart(grid, run) || !p.has_room(grid, run, static_cast<int>(r))) continue;
+    placed[r] = true;
     const int first = p.first_character(run);
     const int row = p.down.under_centre(run.row);
-    if (first < area.x || first + run.length() > area.right()) continue;
-    const auto own = [&](int owner) { return owner == blank_cell || owner == static_cast<int>(r); };
-    bool clear = true;
-    for (int k = 0; k < run.length() && clear; ++k)
-      clear = p.shows_only(grid, {first + k, row}, own);
-    if (!clear) continue;
-    placed[r] = true;
     for (int k = 0; k < run.length(); ++k) {
       const Point t{first + k, row};
       const int g = grid.glyph_at(run.first + k, run.row);

@@ -37,11 +37,12 @@ struct TextCell {
 // Where a frame's printed glyphs go in a picture of `picture` cells. Glyphs side by side on a row
 // of the text grid, and single blanks between them, are a run (a number, a line of words): its
 // characters stand side by side in the terminal cells, centred on the run's middle, on the terminal
-// row under the centre of the run's text row. A run is placed only where its characters fit in the
-// cells the run covers and each of their cells shows nothing but the run and background. The other
-// cells a placed run covers are its background where they show nothing but placed runs and
-// background, so that no stroke of a glyph is drawn beside its character. Every other cell is left
-// to the picture.
+// row under the centre of the run's text row. A run is placed where it stands apart on its row
+// (background just before and after it: what an effect changed in part is no text), its characters
+// fit in the cells the run covers, and each of their cells shows nothing but the run and
+// background. The other cells a placed run covers are its background where they show nothing but
+// placed runs and background, so that no stroke of a glyph is drawn beside its character. Every
+// other cell is left to the picture.
 std::vector<TextCell> place_printed_text(const Frame& frame,
                                          const std::vector<PrintedGlyph>& glyphs, Size picture);
 
