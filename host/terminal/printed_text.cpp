@@ -40,8 +40,17 @@ const std::unordered_map<Pattern, std::uint8_t>& codes_by_pattern() {
   return codes;
 }
 
+// Whether each palette colour shows as the background does, worked out once: every frame asks of
+// every pixel.
 bool shows_as_background(std::uint8_t colour) {
-  return palette_rgb(colour) == palette_rgb(background);
+  static const auto looks = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+      table[static_cast<std::size_t>(c)] =
+          palette_rgb(static_cast<std::uint8_t>(c)) == palette_rgb(background);
+    return table;
+  }();
+  return looks[colour];
 }
 
 bool is_graphics_frame(const Frame& frame) {
@@ -72,10 +81,29 @@ struct TextGrid {
   int owner_at(int column, int row) const { return owner[index(column, row)]; }
 };
 
+// Whether the cell's pixels are all the background itself: most of them are, and this is quick.
+bool all_background(const Frame& frame, Point cell) {
+  std::uint64_t any = 0;
+  for (int y = 0; y < glyph_px; ++y) {
+    std::uint64_t row = 0;
+    std::memcpy(&row,
+                &frame.indices[static_cast<std::size_t>((cell.y * glyph_px + y) * frame.width +
+                                                        cell.x * glyph_px)],
+                sizeof row);
+    any |= row;
+  }
+  static_assert(background == 0);
+  return any == 0;
+}
+
 bool cell_is_blank(const Frame& frame, int column, int row) {
-  for (int y = 0; y < glyph_px; ++y)
+  if (all_background(frame, {column, row})) return true;
+  for (int y = 0; y < glyph_px; ++y) {
+    const std::uint8_t* pixels = &frame.indices[static_cast<std::size_t>(
+        (row * glyph_px + y) * frame.width + column * glyph_px)];
     for (int x = 0; x < glyph_px; ++x)
-      if (!shows_as_background(frame.at(column * glyph_px + x, row * glyph_px + y))) return false;
+      if (!shows_as_background(pixels[x])) return false;
+  }
   return true;
 }
 
@@ -190,12 +218,14 @@ struct Picture {
 }  // namespace
 
 std::optional<PrintedGlyph> printed_glyph_at(const Frame& frame, Point cell) {
+  if (all_background(frame, cell)) return std::nullopt;
   std::optional<std::uint8_t> ink;
   bool any_background = false;
   std::array<std::uint8_t, glyph_px> rows{};
   for (int y = 0; y < glyph_px; ++y)
     for (int x = 0; x < glyph_px; ++x) {
-      const std::uint8_t colour = frame.at(cell.x * glyph_px + x, cell.y * glyph_px + y);
+      const std::uint8_t colour = frame.indices[static_cast<std::size_t>(
+          (cell.y * glyph_px + y) * frame.width + cell.x * glyph_px + x)];
       if (colour == background) {
         any_background = true;
         continue;
