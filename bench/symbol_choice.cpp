@@ -1,9 +1,12 @@
 // Which of libchafa's symbols draw the picture closest to the screen, and at what cost: each
 // choice of symbol classes and work factor draws screens of the show in terminals of a few sizes;
 // the cells are drawn back to pixels from each symbol's known coverage and compared with the
-// screen enlarged to the same pixels. Prints a Markdown table.
+// screen enlarged to the same pixels. Prints a Markdown table; then, for the chosen symbols at
+// every height of terminal from 20 to 72 rows, how well they draw the countdown's characters
+// (the figure that sets where the terminal host writes printed text as characters instead).
 //
 //   build/release/bench/symbol_choice [DIR]   (DIR: the drawn-back pictures as PPM files)
+//   build/release/bench/symbol_choice --sizes (the countdown's characters alone, about 2 minutes)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
