@@ -154,7 +154,7 @@ std::vector<std::string> open_paused(const Tmux& tmux, Size size, double moment_
 // At 80 x 25 symbols make the countdown's digits unreadable blobs: the pane shows the very number
 // of the core's screen as text, on the row of the picture where it stands, at every moment, in
 // each depth of colour; and nothing tells the viewer to find a larger terminal.
-TEST(TerminalText, the_countdown_at_80_x_25_is_the_cores_number_as_text) {
+TEST(TerminalPrintedText, the_countdown_at_80_x_25_is_the_cores_number_as_text) {
   constexpr Size size{80, 25};
   const char* draws[] = {"symbols", "symbols-256", "symbols-16"};
   const Tmux tmux;
@@ -177,7 +177,7 @@ TEST(TerminalText, the_countdown_at_80_x_25_is_the_cores_number_as_text) {
 }
 
 // Where symbols read well the countdown is drawn in them, as before: no digit stands as text.
-TEST(TerminalText, the_countdown_at_160_x_50_stays_symbols) {
+TEST(TerminalPrintedText, the_countdown_at_160_x_50_stays_symbols) {
   constexpr Size size{160, 50};
   const Tmux tmux;
   for (const double moment_s : {20.0, 45.5}) {
