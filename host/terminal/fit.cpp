@@ -45,7 +45,7 @@ Rect fit_picture(const TerminalGrid& grid) {
 }
 
 Size smallest_readable_terminal(Size cell_px) {
-  Size cells{TextScreen::columns, TextScreen::rows};
+  Size cells{TextScreen::columns, 1};
   while (cells.height < largest_grid.height &&
          fit_picture({cells, cell_px}).width < TextScreen::columns)
     ++cells.height;

@@ -186,8 +186,7 @@ Rect TerminalScreen::picture_place() const {
 }
 
 // Symbols too coarse to read printed text show it as characters (see symbols_read_text_rows); in
-// a terminal smaller than the text screen, or a picture narrower than the text grid, neither
-// reads: the viewer hears once what would.
+// a picture narrower than the text, neither reads: the viewer hears once what would.
 bool TerminalScreen::writes_printed_text() const {
   const Rect reads = fit_picture({{symbols_read_text_columns, symbols_read_text_rows}, {}});
   const Rect place = canvas_->place();
@@ -197,8 +196,8 @@ bool TerminalScreen::writes_printed_text() const {
 
 void TerminalScreen::say_once_if_too_small() {
   if (told_too_small_ || !draws_symbols(choice_.picture)) return;
+  if (canvas_->place().width >= TextScreen::columns) return;
   const Size readable = smallest_readable_terminal(grid_.cell_px);
-  if (grid_.cells.width >= readable.width && grid_.cells.height >= readable.height) return;
   told_too_small_ = true;
   ScreenEvent event;
   event.kind = ScreenEvent::Kind::say;

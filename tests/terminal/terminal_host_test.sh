@@ -138,13 +138,13 @@ case "$case_name" in
     rows=20
     start_shell
     start_show
-    wait_for 5 status_line_says 'Too small: use 40 x 25' ||
+    wait_for 5 status_line_says 'Too small: use 40 x 15' ||
       fail "no word on the terminal's size: $(capture | tail -n 1)"
     wait_for 10 size_word_gone || fail "the word on the size stays"
     ;;
   large-terminal)
-    # At 80 x 25 the countdown is written as text, and at 130 x 45 drawn in symbols: both read.
-    for size in 80x25 130x45; do
+    # At 80 x 24 the countdown is written as text, and at 130 x 45 drawn in symbols: both read.
+    for size in 80x24 130x45; do
       columns=${size%x*}
       rows=${size#*x}
       start_shell
