@@ -1,23 +1,29 @@
 // Which of libchafa's symbols draw the picture closest to the screen, and at what cost: each
 // choice of symbol classes and work factor draws screens of the show in terminals of a few sizes;
 // the cells are drawn back to pixels from each symbol's known coverage and compared with the
-// screen enlarged to the same pixels. Prints a Markdown table.
+// screen enlarged to the same pixels. Prints a Markdown table; then, for the chosen symbols at
+// every height of terminal from 20 to 72 rows, how well they draw the countdown's characters
+// (the figure that sets where the terminal host writes printed text as characters instead).
 //
 //   build/release/bench/symbol_choice [DIR]   (DIR: the drawn-back pictures as PPM files)
+//   build/release/bench/symbol_choice --sizes (the countdown's characters alone, about 2 minutes)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/symbol_coverage.h"
+#include "display/font.h"
 #include "display/frame.h"
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
 #include "host/terminal/fit.h"
 #include "host/terminal/picture_canvas.h"
 #include "host/terminal/pixel_blocks.h"
+#include "host/terminal/printed_text.h"
 
 namespace intro {
 namespace {
@@ -211,12 +217,127 @@ Measured measure(const Choice& choice, Size terminal, const std::vector<Frame>& 
   return m;
 }
 
+// The countdown's digits at each size of picture: the error over their rows as the table above
+// measures it, and how many of the countdown's characters a reader who knows the font's digits
+// reads right from the drawn-back symbols, over moments spread across the countdown (about 11 s
+// to 71 s) so that every digit stands in every place. The reader takes, for each printed glyph,
+// the character whose glyph enlarged to the same pixels differs least from them: a generous
+// reader, as it knows which characters may stand there and where each cell lies.
+constexpr double first_moment_s = 11.5;
+constexpr double moments_apart_s = 2.47;
+constexpr int countdown_moments = 24;
+constexpr int fewest_rows = 20;
+constexpr int most_rows = 72;
+constexpr std::string_view countdown_characters = "0123456789.-";
+constexpr std::uint8_t reader_ink = 15;  // the countdown's white
+
+std::vector<Frame> countdown_screens() {
+  std::vector<Cycles> moments;
+  for (int k = 0; k < countdown_moments; ++k)
+    moments.push_back(cycles_of_seconds(first_moment_s + k * moments_apart_s));
+  ShowSettings settings;
+  settings.start_of_day = 12 * 3600;
+  std::vector<Frame> frames;
+  for (const Display& d : displays_at(settings, moments).displays)
+    frames.push_back(render_frame(d));
+  return frames;
+}
+
+// The sum of differences between the drawn-back picture and glyph `code` in the countdown's
+// colour, over the image's pixels that show text grid cell `cell`.
+long long glyph_distance(const Score& s, Size image, const Frame& frame, Point cell,
+                         std::uint8_t code) {
+  constexpr int glyph_px = 8;
+  const Rect area =
+      blocks_of(frame, image, {cell.x * glyph_px, cell.y * glyph_px, glyph_px, glyph_px});
+  const auto glyph = glyph_8x8(code);
+  long long distance = 0;
+  for (int y = area.y; y < area.bottom(); ++y)
+    for (int x = area.x; x < area.right(); ++x) {
+      const int gx = (2 * (x - area.x) + 1) * glyph_px / (2 * area.width);
+      const int gy = (2 * (y - area.y) + 1) * glyph_px / (2 * area.height);
+      const bool set = glyph_bit(glyph[static_cast<std::size_t>(gy)], gx);
+      const Rgb8 want = palette_rgb(set ? reader_ink : 0);
+      const Rgb8 got = s.drawn[static_cast<std::size_t>(y * image.width + x)];
+      distance += std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b);
+    }
+  return distance;
+}
+
+std::uint8_t read_glyph(const Score& s, Size image, const Frame& frame, Point cell) {
+  std::uint8_t nearest = 0;
+  long long best = -1;
+  for (const char c : countdown_characters) {
+    const auto code = static_cast<std::uint8_t>(c);
+    const long long d = glyph_distance(s, image, frame, cell, code);
+    if (best < 0 || d < best) best = d, nearest = code;
+  }
+  return nearest;
+}
+
+struct Reading {
+  double digits_error = 0;  // as the table's figure
+  int read = 0, shown = 0;  // the countdown's characters read right, of those shown
+};
+
+Reading read_countdown(SymbolChoice symbols, const TerminalGrid& grid,
+                       const std::vector<Frame>& frames) {
+  const Rect place = fit_picture(grid);
+  const Size image{place.width * cell_raster.width, place.height * cell_raster.height};
+  Reading r;
+  for (const Frame& frame : frames) {
+    CellGrid cells(grid.cells.width, grid.cells.height);
+    PictureCanvas canvas(DrawMethod::symbols, place, grid, symbols);
+    canvas.paint_cells(frame, cells);
+    const Score s = score(cells, place, frame);
+    r.digits_error += s.digits_error / static_cast<double>(frames.size());
+    for (const PrintedGlyph& glyph : printed_glyphs(frame)) {
+      ++r.shown;
+      r.read += read_glyph(s, image, frame, glyph.cell) == glyph.code;
+    }
+  }
+  return r;
+}
+
+// One row for each height of terminal (wide enough that the height sets the picture's size), and
+// the fewest rows from which on symbols read every character at every height measured.
+void print_digit_sweep() {
+  const std::vector<Frame> frames = countdown_screens();
+  std::printf(
+      "\n| picture, cells | a text grid cell, in cells | %s digits, read | %s digits, read |\n",
+      "24-bit symbols:", "16-colour symbols:");
+  std::printf("|---|---|---|---|\n");
+  const SymbolChoice choices_swept[] = {chosen_symbols, chosen_symbols_16};
+  int reads_all_from[2] = {0, 0};
+  for (int rows = fewest_rows; rows <= most_rows; ++rows) {
+    const TerminalGrid grid{{4 * rows, rows}, {}};
+    const Rect place = fit_picture(grid);
+    std::printf("| %d x %d | %.2f x %.2f |", place.width, place.height, place.width / 40.0,
+                place.height / 25.0);
+    for (int c = 0; c < 2; ++c) {
+      const Reading r = read_countdown(choices_swept[c], grid, frames);
+      std::printf(" %.1f, %d of %d |", r.digits_error, r.read, r.shown);
+      if (r.read < r.shown)
+        reads_all_from[c] = 0;
+      else if (!reads_all_from[c])
+        reads_all_from[c] = rows;
+    }
+    std::printf("\n");
+  }
+  std::printf("\nEvery character read from %d rows on (24-bit symbols), %d rows on (16 colours)\n",
+              reads_all_from[0], reads_all_from[1]);
+}
+
 }  // namespace
 }  // namespace intro
 
 int main(int argc, char** argv) {
   using namespace intro;
   const std::string dir = argc > 1 ? argv[1] : "";
+  if (dir == "--sizes") {
+    print_digit_sweep();
+    return 0;
+  }
   const std::vector<Frame> frames = show_screens();
   std::printf("| symbols | work factor |");
   for (const Size t : terminals)
@@ -241,5 +362,6 @@ int main(int argc, char** argv) {
     if (unknown) std::printf(" %d cells of unknown symbols", unknown);
     std::printf("\n");
   }
+  print_digit_sweep();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "host/player/key_map.h"
 #include "host/player/play_control.h"
 #include "host/player/play_show.h"
+#include "host/player/status_lines.h"
 #include "host/player/time_line.h"
 #include "host/web/link_seconds.h"
 #include "test_support.h"
@@ -69,6 +70,53 @@ TEST(KeyMap, the_one_line_list_fits_its_width_and_always_names_quit_and_the_keys
   const std::string all = keys_line(400);
   for (const KeyBinding& binding : key_bindings())
     EXPECT_NE(all.find(binding.label), std::string::npos) << binding.label;
+}
+
+// The position line gives up what matters least first: the scene, then the show's length, then
+// the wide gaps; the moment and the states (paused, speed, loop) stand to the last.
+TEST(StatusLines, the_position_line_fits_its_width_losing_the_least_first) {
+  PlayerStatus status;
+  status.position = cycles_of_seconds(21.915);
+  status.length = cycles_of_seconds(76.075);
+  status.scene = "logo and countdown";
+  status.paused = true;
+  status.speed = 0.125;
+  status.loop = true;
+  struct Case {
+    int width;
+    const char* want;
+  };
+  const Case cases[] = {
+      {any_width, "0:21.91 / 1:16.07  logo and countdown  paused  speed 0.125  loop"},
+      {79, "0:21.91 / 1:16.07  logo and countdown  paused  speed 0.125  loop"},
+      {63, "0:21.91 / 1:16.07  paused  speed 0.125  loop"},
+      {44, "0:21.91 / 1:16.07  paused  speed 0.125  loop"},
+      {43, "0:21.91  paused  speed 0.125  loop"},
+      {33, "0:21.91 paused speed 0.125 loop"},
+      {20, "0:21.91 paused spee…"},
+      {1, "…"},
+      {0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(position_line(status, c.width), c.want) << c.width;
+  status.paused = status.loop = false;
+  status.speed = 1;
+  EXPECT_EQ(position_line(status, 39), "0:21.91 / 1:16.07  logo and countdown");
+}
+
+TEST(StatusLines, a_message_is_cut_by_characters_with_an_ellipsis) {
+  struct Case {
+    std::string_view text;
+    int width;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"wrote intro-03.50.png", 21, "wrote intro-03.50.png"},
+      {"wrote intro-03.50.png", 20, "wrote intro-03.50.p…"},
+      {"wrote intr\xc3\xb6.png", 15, "wrote intr\xc3\xb6.png"},  // ö is one column
+      {"wrote intr\xc3\xb6.png", 11, "wrote intr…"},
+      {"wrote intr\xc3\xb6.png", 12, "wrote intr\xc3\xb6…"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fit_line(c.text, c.width), c.want) << c.width;
 }
 
 TEST(TimeLine, knows_the_length_the_scenes_and_the_screen_changes) {

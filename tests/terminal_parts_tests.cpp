@@ -52,6 +52,17 @@ TEST(TerminalFit, draws_in_the_first_cells_of_a_terminal_beyond_any_display) {
   }
 }
 
+// The smallest terminal whose picture gives each column of printed text a column of cells.
+TEST(TerminalFit, smallest_terminal_to_read_printed_text_in) {
+  EXPECT_EQ(smallest_readable_terminal({}), (Size{40, 15}));        // cells twice as tall as wide
+  EXPECT_EQ(smallest_readable_terminal({10, 10}), (Size{40, 30}));  // square cells
+  for (const Size cell_px : {Size{}, Size{10, 10}, Size{8, 20}}) {
+    const Size smallest = smallest_readable_terminal(cell_px);
+    EXPECT_EQ(fit_picture({smallest, cell_px}).width, 40);
+    EXPECT_LT(fit_picture({{smallest.width, smallest.height - 1}, cell_px}).width, 40);
+  }
+}
+
 TEST(TerminalFit, text_screen_centred_or_from_top_left_when_too_small) {
   EXPECT_EQ(place_text_screen({100, 40}), (Rect{30, 7, 40, 25}));
   EXPECT_EQ(place_text_screen({41, 26}), (Rect{0, 0, 40, 25}));

@@ -7,6 +7,7 @@
 #include "display/exit_status.h"
 #include "display/frame_change.h"
 #include "host/player/play_show.h"
+#include "host/player/status_lines.h"
 
 namespace intro {
 
@@ -195,8 +196,9 @@ PlayerStatus LivePlayer::status_now() const {
   status.paused = control_.paused();
   status.speed = control_.speed();
   status.loop = control_.loops();
+  status.length = control_.time_line().length();
   status.scene = control_.time_line().scene_at(status.position);
-  status.position_line = control_.position_line();
+  status.position_line = position_line(status);
   status.shows = shows_;
   if (shows_ == PlayerStatus::Shows::message) status.message = message_;
   return status;

@@ -17,6 +17,7 @@ struct PlayerStatus {
   enum class Shows { nothing, position, message, keys };
 
   Cycles position = 0;
+  Cycles length = 0;  // of the show
   bool paused = false;
   double speed = 1.0;
   bool loop = false;

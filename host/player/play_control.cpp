@@ -2,25 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "display/exit_status.h"
+#include "host/player/status_lines.h"
 
 namespace intro {
-
-namespace {
-
-// "1:16.07": minutes, then seconds to the hundredth.
-std::string clock_text(Cycles t) {
-  const long long hundredths = static_cast<long long>(seconds_of(std::max<Cycles>(t, 0)) * 100);
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60,
-                hundredths % 100);
-  return text;
-}
-
-}  // namespace
 
 PlayControl::PlayControl(const LiveSettings& live, const TimeLine& time_line,
                          WallClock::duration interval, int catch_up_gap, const LiveClock& clock)
@@ -124,16 +111,14 @@ void PlayControl::set_speed(double speed, Cycles now) {
 }
 
 std::string PlayControl::position_line() const {
-  std::string line = clock_text(position()) + " / " + clock_text(time_line_.length()) + "  " +
-                     std::string(time_line_.scene_at(position()));
-  if (paused_) line += "  paused";
-  if (speed_ != 1.0) {
-    char speed[32];
-    std::snprintf(speed, sizeof speed, "  speed %.3g", speed_);
-    line += speed;
-  }
-  if (loop_) line += "  loop";
-  return line;
+  PlayerStatus status;
+  status.position = position();
+  status.length = time_line_.length();
+  status.scene = time_line_.scene_at(status.position);
+  status.paused = paused_;
+  status.speed = speed_;
+  status.loop = loop_;
+  return intro::position_line(status);
 }
 
 }  // namespace intro

@@ -44,6 +44,14 @@ Rect fit_picture(const TerminalGrid& grid) {
   return {centred(size.width, columns), centred(size.height, rows), columns, rows};
 }
 
+Size smallest_readable_terminal(Size cell_px) {
+  Size cells{TextScreen::columns, 1};
+  while (cells.height < largest_grid.height &&
+         fit_picture({cells, cell_px}).width < TextScreen::columns)
+    ++cells.height;
+  return cells;
+}
+
 Rect place_text_screen(Size cells) {
   return {centred(cells.width, TextScreen::columns), centred(cells.height, TextScreen::rows),
           TextScreen::columns, TextScreen::rows};

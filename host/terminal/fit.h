@@ -19,6 +19,12 @@ TerminalGrid drawn_part(const TerminalGrid& terminal);
 // as tall as wide when the terminal does not tell their size.
 Rect fit_picture(const TerminalGrid& grid);
 
+// The smallest terminal, of cells of `cell_px` (empty: unknown), whose picture has a column of
+// cells for each of the 40 columns of text printed on it, so that the text can stand as
+// characters: 40 x 15 at the usual cells. (The text screen's lines the show writes stand in its
+// top rows, which such a terminal shows.)
+Size smallest_readable_terminal(Size cell_px);
+
 // Where the 40 x 25 text screen stands: centred, one terminal cell for each of its cells; in a
 // terminal smaller than that, from the top left, with what does not fit left out.
 Rect place_text_screen(Size cells);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "display/palette.h"
+#include "host/terminal/printed_text.h"
 
 namespace intro {
 
@@ -53,9 +54,11 @@ ChafaSymbolTags tags_of(unsigned classes) {
 }  // namespace
 
 struct PictureCanvas::Chafa {
-  ChafaCanvas* canvas = nullptr;  // one row of cells
+  ChafaCanvas* canvas = nullptr;    // one row of cells
+  ChafaCanvas* one_cell = nullptr;  // the same, a single cell wide
   ~Chafa() {
     if (canvas) chafa_canvas_unref(canvas);
+    if (one_cell) chafa_canvas_unref(one_cell);
   }
 };
 
@@ -91,6 +94,8 @@ void PictureCanvas::start_chafa(Size cell_px, SymbolChoice symbols) {
   chafa_canvas_config_set_symbol_map(config, map);
   chafa_symbol_map_unref(map);
   chafa_->canvas = chafa_canvas_new(config);
+  chafa_canvas_config_set_geometry(config, 1, 1);
+  chafa_->one_cell = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
 }
 
@@ -151,6 +156,33 @@ void PictureCanvas::paint_cells(const Frame& frame, CellGrid& grid) {
   for (int row = 0; row < place_.height; ++row)
     for (int column = 0; column < place_.width; ++column)
       grid.set(place_.x + column, place_.y + row, cells_.at(column, row));
+}
+
+// A cell all of one colour comes out as a space on that colour.
+TermColour PictureCanvas::colour_of(std::uint8_t palette_index) {
+  std::optional<TermColour>& known = colours_[palette_index];
+  if (known) return *known;
+  const Rgb8 c = palette_rgb(palette_index);
+  std::array<std::uint8_t, cell_pixels_wide * cell_pixels_high * rgba_bytes> pixels{};
+  for (std::size_t i = 0; i < pixels.size(); i += rgba_bytes)
+    pixels[i] = c.r, pixels[i + 1] = c.g, pixels[i + 2] = c.b, pixels[i + 3] = opaque;
+  chafa_canvas_draw_all_pixels(chafa_->one_cell, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(),
+                               cell_pixels_wide, cell_pixels_high, cell_pixels_wide * rgba_bytes);
+  gint fg = -1, bg = -1;
+  chafa_canvas_get_raw_colors_at(chafa_->one_cell, 0, 0, &fg, &bg);
+  const bool blank = chafa_canvas_get_char_at(chafa_->one_cell, 0, 0) == U' ';
+  known = colour_of_raw(blank ? bg : fg, method_);
+  return *known;
+}
+
+void PictureCanvas::paint_printed_text(const Frame& frame, CellGrid& grid) {
+  if (!draws_symbols(method_)) return;
+  for (const TextCell& text : place_printed_text(frame, printed_glyphs(frame), place_.size())) {
+    // A space shows no foreground, as a blank symbol does.
+    const TermColour ink = text.code == U' ' ? TermColour{} : colour_of(text.ink);
+    grid.set(place_.x + text.cell.x, place_.y + text.cell.y,
+             {text.code, ink, colour_of(text.paper)});
+  }
 }
 
 void PictureCanvas::forget_image() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ class PictureCanvas {
 
   // Symbols: writes the picture's cells into `grid` at the canvas's place.
   void paint_cells(const Frame& frame, CellGrid& grid);
+  // Symbols: writes the text printed on the frame's picture as characters over the picture's
+  // cells in `grid`, where place_printed_text puts them, in the colours the symbols draw those
+  // colours in.
+  void paint_printed_text(const Frame& frame, CellGrid& grid);
   // Images: the bytes that bring the terminal's image to `frame`, cursor moves included.
   std::string image(const Frame& frame);
   // Images: the terminal's screen was cleared; the next image is sent whole.
@@ -42,6 +47,7 @@ class PictureCanvas {
   void start_chafa(Size cell_px, SymbolChoice symbols);
   void scale_to_cell_pixels(const Frame& frame);
   void work_out_row(int row);
+  TermColour colour_of(std::uint8_t palette_index);
 
   DrawMethod method_;
   Rect place_;
@@ -51,6 +57,8 @@ class PictureCanvas {
   std::vector<std::uint8_t> cell_pixels_, last_cell_pixels_;
   CellGrid cells_;  // the picture's cells, counted from its own top left
   bool cells_known_ = false;
+  // Symbols: each palette colour as the terminal colour libchafa draws an area of it in.
+  std::array<std::optional<TermColour>, 256> colours_;
 };
 
 }  // namespace intro

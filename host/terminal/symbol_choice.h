@@ -29,10 +29,12 @@ struct SymbolChoice {
 inline constexpr SymbolChoice chosen_symbols{SymbolChoice::sextants | SymbolChoice::blocks, 0.5f};
 inline constexpr SymbolChoice chosen_symbols_16{SymbolChoice::blocks, 0.1f};
 
-// The smallest terminal whose picture in symbols can be read: there the countdown's digits come
-// out whole, in one of 80 x 25 they do not (bench/symbol_choice's pictures).
-inline constexpr int legible_columns = 120;
-inline constexpr int legible_rows = 40;
+// The smallest terminal whose picture in symbols shows printed text well enough to read: there a
+// row of the text grid takes two rows of cells, and a reader who knows the font reads every
+// character of the countdown, where at 80 x 25 it misreads a third (bench/symbol_choice --sizes).
+// A smaller picture in symbols shows the show's printed text as characters.
+inline constexpr int symbols_read_text_columns = 160;
+inline constexpr int symbols_read_text_rows = 50;
 
 }  // namespace intro
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/player/status_lines.h"
 #include "host/terminal/fit.h"
 #include "host/terminal/symbol_choice.h"
 #include "host/terminal/text_cells.h"
@@ -18,20 +19,20 @@ constexpr int catch_up_frame_gap = 3;
 
 const TermCell blank_cell{U' ', {}, {}};
 
-// What the bottom row says: a message, the list of keys, or the position after a key and while
-// paused; nothing else.
+// What the bottom row says, in its `columns`: a message, the list of keys, or the position after a
+// key and while paused; nothing else.
 std::string status_line_of(const PlayerStatus& status, int columns) {
   switch (status.shows) {
     case PlayerStatus::Shows::message:
-      return status.message;
+      return fit_line(status.message, columns);
     case PlayerStatus::Shows::keys:
       return keys_line(columns);
     case PlayerStatus::Shows::position:
-      return status.position_line;
+      return position_line(status, columns);
     case PlayerStatus::Shows::nothing:
       break;
   }
-  return status.paused ? status.position_line : "";
+  return status.paused ? position_line(status, columns) : "";
 }
 
 std::optional<LiveScreen::WallClock::time_point> sooner(
@@ -79,12 +80,17 @@ void TerminalScreen::present(const Display& display, const Frame& frame, Rect) {
 // The line goes out with the next frame, or before the next wait: one write, so that the line
 // never tells of a picture not yet there.
 void TerminalScreen::show_status(const PlayerStatus& status) {
-  status_line_ = status_line_of(status, grid_.cells.width - 1);
+  status_ = status;
+}
+
+// The last column is left free: a character there would wrap, and on the bottom row scroll.
+std::string TerminalScreen::status_line() const {
+  return status_line_of(status_, grid_.cells.width - 1);
 }
 
 ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake) {
   // A terminal to be drawn anew gets the line with its next frame.
-  if (!screen_lost_ && status_line_ != status_shown_) {
+  if (!screen_lost_ && status_line() != status_shown_) {
     std::string out;
     write_status(out);
     out += "\x1b[0m";
@@ -133,8 +139,7 @@ std::optional<ScreenEvent> TerminalScreen::what_happened() {
 // The status line stands on the bottom row over whatever is there; once it goes, the row is
 // cleared and its cells drawn again.
 void TerminalScreen::write_status(std::string& out) {
-  const std::string line =
-      status_line_.substr(0, static_cast<std::size_t>(std::max(0, grid_.cells.width - 1)));
+  const std::string line = status_line();
   if (line == status_shown_) return;
   append_cursor_move(out, 0, grid_.cells.height - 1);
   out += "\x1b[0m\x1b[2K";
@@ -154,7 +159,7 @@ void TerminalScreen::write_status(std::string& out) {
 // stands, the bottom row is its own and the cells under it wait.
 void TerminalScreen::update_cells(std::string& out) {
   CellGrid wanted = cells_;
-  if (!status_shown_.empty() || !status_line_.empty()) {
+  if (!status_shown_.empty() || !status_line().empty()) {
     const int bottom = grid_.cells.height - 1;
     for (int column = 0; column < grid_.cells.width; ++column)
       wanted.set(column, bottom, shown_.at(column, bottom));
@@ -180,28 +185,39 @@ Rect TerminalScreen::picture_place() const {
   return fit_picture(above_last_row);
 }
 
-// Symbols in a small terminal turn the countdown's digits into blobs: the viewer hears once what
-// would show them.
+// Symbols too coarse to read printed text show it as characters (see symbols_read_text_rows); in
+// a picture narrower than the text, neither reads: the viewer hears once what would.
+bool TerminalScreen::writes_printed_text() const {
+  const Rect reads = fit_picture({{symbols_read_text_columns, symbols_read_text_rows}, {}});
+  const Rect place = canvas_->place();
+  return draws_symbols(choice_.picture) &&
+         (place.width < reads.width || place.height < reads.height);
+}
+
 void TerminalScreen::say_once_if_too_small() {
   if (told_too_small_ || !draws_symbols(choice_.picture)) return;
-  const Rect legible = fit_picture({{legible_columns, legible_rows}, {}});
-  const Rect place = canvas_->place();
-  if (place.width >= legible.width && place.height >= legible.height) return;
+  if (canvas_->place().width >= TextScreen::columns) return;
+  const Size readable = smallest_readable_terminal(grid_.cell_px);
   told_too_small_ = true;
   ScreenEvent event;
   event.kind = ScreenEvent::Kind::say;
-  event.message = "Too small to read: use " + std::to_string(legible_columns) + " x " +
-                  std::to_string(legible_rows) + " or more, or sixels or kitty images";
+  // Said where it is needed most, in a terminal narrower than the text: the short form fits.
+  const std::string size = std::to_string(readable.width) + " x " + std::to_string(readable.height);
+  const std::string said = "Too small to read: use " + size + " or more";
+  event.message =
+      static_cast<int>(said.size()) < grid_.cells.width ? said : "Too small: use " + size;
   pending_.push_back(std::move(event));
 }
 
 void TerminalScreen::paint_picture(const Frame& frame, std::string& out) {
   if (!canvas_) {
     canvas_.emplace(choice_.picture, picture_place(), grid_, symbols_for(choice_.picture));
+    writes_text_ = writes_printed_text();
     say_once_if_too_small();
   }
   if (draws_symbols(choice_.picture)) {
     canvas_->paint_cells(frame, cells_);
+    if (writes_text_) canvas_->paint_printed_text(frame, cells_);
   } else {
     if (!picture_shown_) canvas_->forget_image();
     out += canvas_->image(frame);

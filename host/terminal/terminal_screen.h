@@ -32,11 +32,13 @@ class TerminalScreen final : public LiveScreen {
 
  private:
   std::optional<ScreenEvent> what_happened();
+  std::string status_line() const;
   void write_status(std::string& out);
   void update_cells(std::string& out);
   void reset_screen(std::string& out);
   void paint_picture(const Frame& frame, std::string& out);
   Rect picture_place() const;
+  bool writes_printed_text() const;
   void say_once_if_too_small();
 
   TerminalSession& session_;
@@ -44,8 +46,8 @@ class TerminalScreen final : public LiveScreen {
   std::deque<ScreenEvent> pending_;  // told, not yet handed to the player
   KeyReader keys_;
 
-  // The status line wanted on the bottom row, and what the row shows now.
-  std::string status_line_;
+  // What the status line is to say, fitted to the bottom row when written; and what the row shows.
+  PlayerStatus status_;
   std::string status_shown_;
 
   TerminalGrid grid_;
@@ -53,6 +55,7 @@ class TerminalScreen final : public LiveScreen {
   CellGrid cells_;  // what the picture or the text screen wants in them
   std::optional<PictureCanvas> canvas_;
   bool picture_shown_ = false;
+  bool writes_text_ = false;  // the canvas's symbols show printed text as characters
   bool told_too_small_ = false;
   bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
 };

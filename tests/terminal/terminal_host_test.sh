@@ -2,7 +2,7 @@
 # Runs the terminal host in a real terminal emulator (tmux, started here on a private socket) and
 # checks what the viewer sees and what is left behind.
 #   terminal_host_test.sh INTRO CASE
-# CASE: countdown, farewell, end, small-terminal, large-terminal, suspend, resize, signal-INT / signal-TERM / signal-HUP / signal-QUIT,
+# CASE: countdown, farewell, end, small-terminal, large-terminal, narrow-status, suspend, resize, signal-INT / signal-TERM / signal-HUP / signal-QUIT,
 # or not-a-terminal (standard output to a file; needs no tmux).
 set -euo pipefail
 
@@ -132,24 +132,28 @@ case "$case_name" in
     check_restored 0
     ;;
   small-terminal)
-    # Symbols in 80 x 25 make blobs of the countdown's digits: the status line says once what
-    # would show them.
-    columns=80
-    rows=25
+    # Narrower than the text, neither symbols nor characters show the countdown: the status line
+    # says once, in its short form, what would.
+    columns=36
+    rows=20
     start_shell
     start_show
-    wait_for 5 status_line_says 'Too small to read: use 120 x 40 or more, or sixels or kitty images' ||
+    wait_for 5 status_line_says 'Too small: use 40 x 15' ||
       fail "no word on the terminal's size: $(capture | tail -n 1)"
     wait_for 10 size_word_gone || fail "the word on the size stays"
     ;;
   large-terminal)
-    columns=130
-    rows=45
-    start_shell
-    start_show
-    for _ in $(seq 30); do
-      ! capture | grep -q 'Too small' || fail "a 130 x 45 terminal was called too small"
-      sleep 0.1
+    # At 80 x 24 the countdown is written as text, and at 130 x 45 drawn in symbols: both read.
+    for size in 80x24 130x45; do
+      columns=${size%x*}
+      rows=${size#*x}
+      start_shell
+      start_show
+      for _ in $(seq 30); do
+        ! capture | grep -q 'Too small' || fail "a $size terminal was called too small"
+        sleep 0.1
+      done
+      tm kill-server
     done
     ;;
   keys)
@@ -165,6 +169,28 @@ case "$case_name" in
     capture | grep -q 'Thanks for watching this intro' || fail "no farewell text at 73 s"
     tm send-keys -t show q
     check_restored 0
+    ;;
+  narrow-status)
+    # The status lines fit the pane: at 80 columns and at 40 the position line, the list of keys
+    # (quit and the list always named) and the word on the size each stand whole on the bottom row.
+    for size in 80x25 40x25; do
+      columns=${size%x*}
+      rows=${size#*x}
+      start_shell
+      start_show --start-at 3 --paused --loop --speed 0.125
+      if [ "$columns" = 80 ]; then
+        want_position='0:03.00 / 1:16.07  title  paused  speed 0.125  loop'
+      else
+        want_position='0:03.00  paused  speed 0.125  loop'
+      fi
+      wait_for 10 status_line_says "$want_position" || fail "$size: position line: $(capture | tail -n 1)"
+      tm send-keys -t show '?'
+      wait_for 5 status_line_says 'q/Esc quit  ? keys' || fail "$size: list of keys: $(capture | tail -n 1)"
+      [ "$(capture | LC_ALL=C.UTF-8 wc -L)" -lt "$columns" ] || fail "$size: a line fills the pane"
+      tm send-keys -t show q
+      check_restored 0
+      tm kill-server
+    done
     ;;
   signal-*)
     # Mid-countdown, while the show writes a frame at every change.
