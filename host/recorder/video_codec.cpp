@@ -32,7 +32,10 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       30};
   // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
   // four stretches, with two threads each, that start at its own key frames, every 128 frames. Its
-  // screen-content mode and sharpest loop filter keep the blocks crisp.
+  // screen-content mode and sharpest loop filter keep the blocks crisp. Blocks of 2 x 2 (a raw
+  // video) are coded losslessly, as quantiser 0 is in VP9: the lossy coder let a saturated colour's
+  // red fall 6 short there, and the lossless file is half the size, the screen's flat areas
+  // costing next to nothing.
   static const VideoCodec webm{"libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
@@ -44,7 +47,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                 {"tile-columns", "1"},
                                 {"sharpness", "7"},
                                 {"tune-content", "screen"}},
-                               {},
+                               {{"lossless", "1"}, {"crf", "0"}},
                                "webm",
                                4,
                                128,
