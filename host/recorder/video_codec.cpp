@@ -56,9 +56,9 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                87};
   // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
   // same fastest preset and stretches as the MP4's, with CABAC and every partition but without
-  // 8 x 8 transforms, which make lossless blocks larger here and cost a search of their own;
-  // lossless coding is the heavier work, so each encoder takes six threads (the same bytes as
-  // three, in less time).
+  // 8 x 8 transforms, which make lossless blocks larger here and cost a search of their own.
+  // Lossless coding is the heavier work, so each encoder takes four threads: the same pictures in
+  // as many bytes as three or six, as fast as six on all cores, faster on one, in less memory.
   static const VideoCodec mkv{
       "libx264rgb",
       AV_PIX_FMT_BGR0,
@@ -67,8 +67,8 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       "matroska",
       5,
       250,
-      6,
-      65};
+      4,
+      50};
   switch (format) {
     case RecordFormat::mp4:
       return mp4;
