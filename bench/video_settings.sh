@@ -6,7 +6,7 @@ mp4=(-c:v libx264 -preset ultrafast -crf 14 -bf 0 -g 250
      -x264-params aq-mode=0:psy=0:chroma-qp-offset=-6:mbtree=0:cabac=1:8x8dct=1:partitions=all -movflags +faststart)
 webm=(-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -crf 2 -b:v 0 -g 128 -lag-in-frames 0 -aq-mode 0
       -row-mt 1 -tile-columns 1 -sharpness 7 -tune-content screen)
-mkv=(-c:v libx264rgb -preset ultrafast -qp 0 -bf 0 -g 250 -x264-params cabac=1:8x8dct=1:partitions=all)
+mkv=(-c:v libx264rgb -preset ultrafast -qp 0 -bf 0 -g 250 -x264-params cabac=1:partitions=all)
 # The pixels each format's encoder takes.
 pixels_mp4=("${colour[@]}")
 pixels_webm=("${colour[@]}")

@@ -194,6 +194,30 @@ int largest_difference(const std::vector<std::uint8_t>& rgb, Size size, const Fr
   return largest;
 }
 
+// At each moment, the frame shown then, decoded by its tags and as limited BT.709 (lossless RGB
+// video by its tags alone), is within `colour_error` of the core's screen at the centre of each
+// screen pixel's block, `block_width` pixels wide; 0: exact at every pixel.
+void expect_screens_at_moments(const std::string& path, const std::vector<double>& frame_times_s,
+                               const testing::Moments& moments,
+                               const std::vector<Display>& displays, Size size, int block_width,
+                               int colour_error, const std::string& what) {
+  std::vector<std::size_t> shown;
+  for (const Cycles at : moments.at) shown.push_back(frame_showing(frame_times_s, seconds_of(at)));
+  for (const Decode decode : {Decode::by_tags, Decode::assuming_limited_bt709}) {
+    if (colour_error == 0 && decode != Decode::by_tags) continue;  // RGB has no range to guess
+    const auto pictures = decoded_frames(path, shown, size, decode);
+    ASSERT_EQ(pictures.size(), moments.at.size()) << what;
+    for (std::size_t m = 0; m < pictures.size(); ++m) {
+      const Frame screen = render_frame(displays[m]);
+      const Size block =
+          colour_error == 0 ? Size{1, 1} : Size{block_width, size.height / screen.height};
+      EXPECT_LE(largest_difference(pictures[m], size, screen, block), colour_error)
+          << what << ", " << moments.names[m]
+          << (decode == Decode::by_tags ? ", decoded by its tags" : ", decoded as limited BT.709");
+    }
+  }
+}
+
 struct VideoCase {
   const char* name;
   RecordFormat format;
@@ -268,22 +292,9 @@ TEST_P(EachVideo, shows_the_cores_screens_at_their_moments_for_the_shows_length)
   expect_times(probed, expected_frame_times(line, c.fps), seconds_of(length), c.time_precision_s,
                c.name);
 
-  std::vector<std::size_t> shown;
-  for (const Cycles at : moments.at)
-    shown.push_back(frame_showing(probed.frame_times_s, seconds_of(at)));
   // Graphics pixels are blocks of 5 x 6 at this size, the text screen's of 5 x 3.
-  for (const Decode decode : {Decode::by_tags, Decode::assuming_limited_bt709}) {
-    if (c.colour_error == 0 && decode != Decode::by_tags) continue;  // RGB has no range to guess
-    const auto pictures = decoded_frames(file.path(), shown, size, decode);
-    ASSERT_EQ(pictures.size(), moments.at.size()) << c.name;
-    for (std::size_t m = 0; m < pictures.size(); ++m) {
-      const Frame screen = render_frame(displays[m]);
-      const Size block = c.colour_error == 0 ? Size{1, 1} : Size{5, size.height / screen.height};
-      EXPECT_LE(largest_difference(pictures[m], size, screen, block), c.colour_error)
-          << c.name << ", " << moments.names[m]
-          << (decode == Decode::by_tags ? ", decoded by its tags" : ", decoded as limited BT.709");
-    }
-  }
+  expect_screens_at_moments(file.path(), probed.frame_times_s, moments, displays, size, 5,
+                            c.colour_error, c.name);
 }
 
 void PrintTo(const VideoCase& c, std::ostream* out) {
@@ -375,21 +386,18 @@ TEST(VideoRecording, a_site_that_re_encodes_a_video_keeps_the_farewell_and_the_l
 
 // The raw size keeps the screen's own pixels, one for one in lossless video and in blocks of
 // 2 x 2 in lossy video, whose colours come in such blocks, and says how wide they are, so that
-// players show it at 4:3.
-TEST(VideoRecording, a_raw_video_is_the_screens_pixels_marked_to_show_at_4_to_3) {
-  const ShowSettings settings = testing::show_starting_at("12:00:00");
-  const Clip clip{cycles_of_seconds(2.0), cycles_of_seconds(9.0)};
-  const Frame screen = render_frame(displays_at(settings, {*clip.to}).displays.at(0));
-  // The largest difference at block centres: VP9's realtime coder keeps 2 x 2 blocks within 5.
+// players show it at 4:3. The whole show, at the moments the other videos are compared at: a
+// coder's error on a block stays until the next key frame, which a clip would bring in early.
+TEST_F(Recording, a_raw_video_is_the_screens_pixels_marked_to_show_at_4_to_3) {
+  // The largest difference at block centres; 0: exact at every pixel.
   const std::pair<RecordFormat, int> formats[] = {
-      {RecordFormat::mp4, 4}, {RecordFormat::webm, 5}, {RecordFormat::mkv, 0}};
+      {RecordFormat::mp4, 4}, {RecordFormat::webm, 4}, {RecordFormat::mkv, 0}};
   for (const auto& [format, colour_error] : formats) {
     const bool lossless = colour_error == 0;
     VideoSettings video;
     video.format = format;
     video.size = raw_picture_size();
     video.raw = true;
-    video.clip = clip;
     const TemporaryFile file(video_of_show(settings, video), extension_of(format));
     ProbedVideo probed = probe(file.path());
     const std::string what = extension_of(format);
@@ -399,15 +407,8 @@ TEST(VideoRecording, a_raw_video_is_the_screens_pixels_marked_to_show_at_4_to_3)
         << what;
     EXPECT_EQ(probed.stream["sample_aspect_ratio"], "5:6") << what;
     EXPECT_EQ(probed.stream["display_aspect_ratio"], "4:3") << what;
-    for (const Decode decode : {Decode::by_tags, Decode::assuming_limited_bt709}) {
-      if (lossless && decode != Decode::by_tags) continue;
-      const auto pictures =
-          decoded_frames(file.path(), {probed.frame_times_s.size() - 1}, size, decode);
-      ASSERT_EQ(pictures.size(), 1u) << what;
-      EXPECT_LE(largest_difference(pictures[0], size, screen, lossless ? Size{1, 1} : Size{2, 2}),
-                colour_error)
-          << what;
-    }
+    expect_screens_at_moments(file.path(), probed.frame_times_s, moments, displays, size, 2,
+                              colour_error, what);
   }
 }
 

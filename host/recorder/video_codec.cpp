@@ -30,9 +30,13 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       250,
       3,
       30};
-  // libvpx's encoders each clear a large working area (160 MB at 1600 x 1200), so few run at once:
-  // four stretches, with two threads each, that start at its own key frames, every 128 frames. Its
-  // screen-content mode and sharpest loop filter keep the blocks crisp.
+  // libvpx's encoders each clear a large working area (167 MB at 1600 x 1200), and more threads
+  // than its two tile columns hardly help one, as much of each frame's work is its own: five
+  // stretches of two threads each, starting at its own key frames, every 128 frames, so that the
+  // show's ten intervals go two to a stretch. Its screen-content mode and sharpest loop filter keep
+  // the blocks crisp. Blocks of 2 x 2 (a raw video) are coded losslessly, as quantiser 0 is in VP9:
+  // the lossy coder let a saturated colour's red fall 6 short there, and the lossless file is half
+  // the size, the screen's flat areas costing next to nothing.
   static const VideoCodec webm{"libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
@@ -44,25 +48,27 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                 {"tile-columns", "1"},
                                 {"sharpness", "7"},
                                 {"tune-content", "screen"}},
-                               {},
+                               {{"lossless", "1"}, {"crf", "0"}},
                                "webm",
-                               4,
+                               5,
                                128,
                                2,
-                               83};
+                               87};
   // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
-  // same fastest preset with the same additions and stretches as the MP4's; lossless coding is
-  // the heavier work, so each encoder takes six threads (the same bytes as three, in less time).
+  // same fastest preset and stretches as the MP4's, with CABAC and every partition but without
+  // 8 x 8 transforms, which make lossless blocks larger here and cost a search of their own.
+  // Lossless coding is the heavier work, so each encoder takes four threads: the same pictures in
+  // as many bytes as three or six, as fast as six on all cores, faster on one, in less memory.
   static const VideoCodec mkv{
       "libx264rgb",
       AV_PIX_FMT_BGR0,
-      {{"preset", "ultrafast"}, {"qp", "0"}, {"x264-params", "cabac=1:8x8dct=1:partitions=all"}},
+      {{"preset", "ultrafast"}, {"qp", "0"}, {"x264-params", "cabac=1:partitions=all"}},
       {},
       "matroska",
       5,
       250,
-      6,
-      65};
+      4,
+      50};
   switch (format) {
     case RecordFormat::mp4:
       return mp4;

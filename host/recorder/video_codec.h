@@ -34,8 +34,9 @@ struct VideoCodec {
 // The codec of each video format; not of RecordFormat::gif.
 const VideoCodec& video_codec_of(RecordFormat format);
 
-// The encoders' memory that a video may take at once, whatever the machine.
-inline constexpr double video_memory_budget_bytes = 700e6;
+// The encoders' memory that a video may take at once, whatever the machine: enough for five of the
+// largest, VP9's at the default size, so that a WebM's stretches all run at once.
+inline constexpr double video_memory_budget_bytes = 900e6;
 
 // How many of `codec`'s encoders of pictures of `size` may run at once on `cores` cores: one a
 // core, and no more than the memory budget holds (at least one). How many run at once never
