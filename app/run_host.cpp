@@ -10,11 +10,11 @@
 #include "app/settings.h"
 #include "display/exit_status.h"
 #include "host/headless/headless_host.h"
-#include "host/output/output_file.h"
 #include "host/recorder/recorder.h"
 #include "host/terminal/terminal_abilities.h"
 #include "host/terminal/terminal_host.h"
 #include "host/window/window_host.h"
+#include "output/output_file.h"
 
 namespace intro {
 

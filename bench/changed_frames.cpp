@@ -13,10 +13,10 @@
 #include "display/exit_status.h"
 #include "display/palette.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/output/picture.h"
 #include "host/recorder/av_check.h"
 #include "host/recorder/video_time_line.h"
 #include "intro/show.h"
+#include "output/picture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -10,8 +10,8 @@
 #include "display/exit_status.h"
 #include "display/palette.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/output/picture.h"
 #include "intro/show.h"
+#include "output/picture.h"
 
 namespace intro {
 namespace {

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=${1:?usage: format_check.sh SOURCE_DIR}
 cd "$root"
-mapfile -d '' files < <(find app bench display host intro tests tools \
+mapfile -d '' files < <(find app bench display host intro output tests tools \
   -name node_modules -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 # One run over every file: clang-format's start-up costs more than a file's check. Each place it
 # would change is reported as FILE:LINE:COLUMN: error: code should be clang-formatted.

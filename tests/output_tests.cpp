@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "display/graphics_screen.h"
-#include "host/output/output_file.h"
-#include "host/output/screenshot.h"
+#include "output/output_file.h"
+#include "output/screenshot.h"
 
 namespace intro {
 namespace {

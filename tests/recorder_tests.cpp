@@ -16,12 +16,12 @@
 #include "display/palette.h"
 #include "host/headless/displays_at.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/output/picture.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_colours.h"
 #include "host/recorder/gif_recording.h"
 #include "host/recorder/recorder.h"
 #include "intro/show.h"
+#include "output/picture.h"
 #include "recording_moments.h"
 #include "test_support.h"
 

@@ -8,8 +8,8 @@
 #include "display/frame.h"
 #include "host/headless/displays_at.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/output/picture.h"
 #include "host/recorder/clipped_states.h"
+#include "output/picture.h"
 #include "test_support.h"
 
 namespace intro::testing {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "display/exit_status.h"
-#include "host/output/icon.h"
-#include "host/output/png_writer.h"
+#include "host/headless/icon.h"
+#include "output/png_writer.h"
 
 namespace intro {
 namespace {

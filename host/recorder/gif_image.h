@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "host/output/picture.h"
 #include "host/recorder/gif_colours.h"
 #include "host/recorder/gif_writer.h"
 #include "host/recorder/lzw_model.h"
+#include "output/picture.h"
 
 namespace intro {
 

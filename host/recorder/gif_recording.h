@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "host/headless/refresh_sampler.h"
-#include "host/output/picture.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_image.h"
+#include "output/picture.h"
 
 namespace intro {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "host/output/picture.h"
+#include "output/picture.h"
 
 struct GifFileType;
 

@@ -11,13 +11,13 @@
 #include "host/headless/displays_at.h"
 #include "host/headless/headless_presenter.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/output/output_file.h"
-#include "host/output/png_writer.h"
 #include "host/recorder/clipped_states.h"
 #include "host/recorder/frame_delays.h"
 #include "host/recorder/gif_recording.h"
 #include "host/recorder/progress_bar.h"
 #include "host/recorder/video_loader.h"
+#include "output/output_file.h"
+#include "output/png_writer.h"
 
 namespace intro {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "host/host_settings.h"
-#include "host/output/picture.h"
 #include "host/recorder/clipped_states.h"
 #include "intro/show.h"
+#include "output/picture.h"
 
 namespace intro {
 

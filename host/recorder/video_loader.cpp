@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/output/output_file.h"
 #include "host/recorder/video_plugin.h"
+#include "output/output_file.h"
 
 namespace intro {
 

@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/output/output_file.h"
 #include "host/recorder/av_check.h"
 #include "host/recorder/avc_units.h"
 #include "host/recorder/matroska_writer.h"
+#include "output/output_file.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "host/output/picture.h"
 #include "host/recorder/video_colour.h"
+#include "output/picture.h"
 
 extern "C" {
 #include <libavutil/frame.h>

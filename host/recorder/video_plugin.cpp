@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "host/output/output_file.h"
 #include "host/recorder/video_recording.h"
+#include "output/output_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/host_settings.h"
-#include "host/output/picture.h"
 #include "host/recorder/clipped_states.h"
+#include "output/picture.h"
 
 namespace intro {
 

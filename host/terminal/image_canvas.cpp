@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "display/frame_change.h"
-#include "host/output/png_writer.h"
 #include "host/terminal/cell_grid.h"
 #include "host/terminal/iterm_image.h"
 #include "host/terminal/kitty_image.h"
 #include "host/terminal/pixel_blocks.h"
 #include "host/terminal/sixel_image.h"
+#include "output/png_writer.h"
 
 namespace intro {
 

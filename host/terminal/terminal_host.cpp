@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/output/screenshot.h"
 #include "host/player/live_player.h"
 #include "host/terminal/terminal_screen.h"
 #include "host/terminal/terminfo.h"
+#include "output/screenshot.h"
 
 namespace intro {
 

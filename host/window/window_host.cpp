@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/output/screenshot.h"
 #include "host/player/live_player.h"
 #include "host/window/stop_signals.h"
 #include "host/window/window_screen.h"
+#include "output/screenshot.h"
 
 namespace intro {
 

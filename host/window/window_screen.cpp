@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "display/exit_status.h"
-#include "host/output/icon.h"
+#include "host/headless/icon.h"
 #include "host/window/overlay.h"
 
 namespace intro {

@@ -1,4 +1,4 @@
-#include "host/output/png_writer.h"
+#include "output/png_writer.h"
 
 #include <png.h>
 

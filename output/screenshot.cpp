@@ -1,11 +1,11 @@
-#include "host/output/screenshot.h"
+#include "output/screenshot.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "host/output/output_file.h"
-#include "host/output/picture.h"
-#include "host/output/png_writer.h"
+#include "output/output_file.h"
+#include "output/picture.h"
+#include "output/png_writer.h"
 
 namespace intro {
 

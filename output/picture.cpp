@@ -1,4 +1,4 @@
-#include "host/output/picture.h"
+#include "output/picture.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "host/output/picture.h"
+#include "output/picture.h"
 
 namespace intro {
 

@@ -1,4 +1,4 @@
-#include "host/output/output_file.h"
+#include "output/output_file.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>

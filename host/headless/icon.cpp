@@ -1,4 +1,4 @@
-#include "host/output/icon.h"
+#include "host/headless/icon.h"
 
 #include <optional>
 #include <stdexcept>
