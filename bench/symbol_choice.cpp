@@ -158,15 +158,20 @@ void save_ppm(const std::string& path, const std::vector<Rgb8>& pixels, Size siz
   for (const Rgb8 p : pixels) out << p.r << p.g << p.b;
 }
 
-std::vector<Frame> show_screens() {
-  std::vector<Cycles> moments;
-  for (const Screen& s : screens) moments.push_back(cycles_of_seconds(s.at_s));
+// The show's frames at `moments`, its clock started at noon.
+std::vector<Frame> frames_at(const std::vector<Cycles>& moments) {
   ShowSettings settings;
   settings.start_of_day = 12 * 3600;
   std::vector<Frame> frames;
   for (const Display& d : displays_at(settings, moments).displays)
     frames.push_back(render_frame(d));
   return frames;
+}
+
+std::vector<Frame> show_screens() {
+  std::vector<Cycles> moments;
+  for (const Screen& s : screens) moments.push_back(cycles_of_seconds(s.at_s));
+  return frames_at(moments);
 }
 
 }  // namespace
@@ -235,12 +240,7 @@ std::vector<Frame> countdown_screens() {
   std::vector<Cycles> moments;
   for (int k = 0; k < countdown_moments; ++k)
     moments.push_back(cycles_of_seconds(first_moment_s + k * moments_apart_s));
-  ShowSettings settings;
-  settings.start_of_day = 12 * 3600;
-  std::vector<Frame> frames;
-  for (const Display& d : displays_at(settings, moments).displays)
-    frames.push_back(render_frame(d));
-  return frames;
+  return frames_at(moments);
 }
 
 // The sum of differences between the drawn-back picture and glyph `code` in the countdown's
