@@ -142,6 +142,13 @@ bool wait_until_full(int terminal) {
 
 class TerminalOnPty : public ::testing::Test {
  protected:
+  // Types q and reads until the show closes the terminal, which it must do with 0.
+  void quit_with_q(ChildProcess& show, std::string& shown,
+                   std::chrono::seconds read_for = std::chrono::seconds(10)) {
+    type(show.terminal(), "q");
+    read_terminal(show.terminal(), read_for, shown);
+    EXPECT_EQ(show.wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  }
   // `setup` may give the terminal's size in cells (else `large_terminal`) and pixels, and a limit.
   std::unique_ptr<ChildProcess> start_show(const std::string& term,
                                            const std::vector<std::string>& options = {"--host",
@@ -357,9 +364,7 @@ TEST_F(TerminalOnPty, a_terminal_that_answers_nothing_gets_the_show_at_once) {
       << " ms from the first output to the first frame";
   EXPECT_LT(shown.find(attributes_question), shown.find(frame_begin)) << "nothing was asked";
   ASSERT_TRUE(read_until_shown(terminal, shown, standing_position));
-  type(terminal, "q");
-  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
-  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  quit_with_q(*show, shown);
   const auto restore = shown.rfind(leave_alternate_screen);
   ASSERT_NE(restore, std::string::npos) << "the terminal was not put back";
   EXPECT_EQ(shown.substr(restore + leave_alternate_screen.size()), "")
@@ -383,9 +388,7 @@ TEST_F(TerminalOnPty, answers_in_pieces_leave_the_keys_typed_among_them) {
   EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
       << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
   EXPECT_NE(shown.find("q\"1;1;"), std::string::npos) << "no sixels";
-  type(terminal, "q");
-  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
-  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  quit_with_q(*show, shown);
   EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
 }
 
@@ -403,9 +406,7 @@ TEST_F(TerminalOnPty, answers_that_come_late_are_not_keys) {
   type(terminal, "\x1b[C");
   EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
       << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
-  type(terminal, "q");
-  read_terminal(terminal, 10s, shown);  // until the show closes the terminal
-  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  quit_with_q(*show, shown);
 }
 
 // A terminal that tells no pixel size, but its cells' size when asked, and sixels among its
@@ -432,9 +433,7 @@ TEST_F(TerminalOnPty, sixels_of_changed_cells_where_only_the_answers_tell_the_ce
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_LE(static_cast<double>(shown.size()) / seconds, most_bytes_per_s)
       << shown.size() << " bytes in " << seconds << " s";
-  type(terminal, "q");
-  read_terminal(terminal, 10s, shown);
-  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  quit_with_q(*show, shown);
 }
 
 // Terminals that tell absurd sizes, as the largest a terminal can tell (65535) gives them: in
@@ -522,9 +521,7 @@ TEST_P(AbsurdTerminalSize, draws_within_a_sensible_part_and_ends_as_usual) {
     EXPECT_LE(width, largest_sensible_width_px);
     EXPECT_LE(height, largest_sensible_height_px);
   }
-  type(terminal, "q");
-  read_terminal(terminal, 60s, shown);  // until the show closes the terminal
-  EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
+  quit_with_q(*show, shown, 60s);
   EXPECT_NE(shown.rfind(leave_alternate_screen), std::string::npos)
       << "the terminal was not put back";
 }
