@@ -2,6 +2,7 @@
 // against the time line, their pictures against the core's screens, their size, shape and colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "display/palette.h"
 #include "host/headless/refresh_sampler.h"
+#include "host/recorder/changed_blocks.h"
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_codec.h"
 #include "host/recorder/video_recording.h"
@@ -501,6 +503,52 @@ TEST(VideoRecording, encoders_at_once_keep_to_the_cores_and_the_memory_budget) {
       }
     }
   }
+}
+
+// The blocks an encoder may code as copies of the last picture: those showing no changed pixel,
+// also where a screen pixel's block of picture pixels straddles two of them.
+TEST(ChangedBlocks, mark_the_blocks_that_show_a_changed_screen_pixel) {
+  struct Case {
+    const char* what;
+    Size size;
+    std::vector<Point> changed;  // screen pixels
+    std::vector<Point> blocks;   // the blocks they mark
+  };
+  const Case cases[] = {
+      {"nothing changed", scaled_picture_size(5), {}, {}},
+      {"the top left pixel", scaled_picture_size(5), {{0, 0}}, {{0, 0}}},
+      {"a pixel across four blocks",
+       scaled_picture_size(5),
+       {{3, 2}},
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {"the bottom right pixel, in a cut block", scaled_picture_size(5), {{319, 199}}, {{99, 74}}},
+      {"a run along a row",
+       scaled_picture_size(5),
+       {{6, 10}, {7, 10}, {8, 10}},
+       {{1, 3}, {2, 3}, {1, 4}, {2, 4}}},
+      {"2 x 2 blocks", {640, 400}, {{8, 8}, {100, 50}}, {{1, 1}, {12, 6}}},
+  };
+  for (const Case& c : cases) {
+    Frame before{320, 200, std::vector<std::uint8_t>(320 * 200, 1)};
+    Frame after = before;
+    for (const Point p : c.changed) after.indices[static_cast<std::size_t>(p.y * 320 + p.x)] = 2;
+    const BlockGrid grid = changed_blocks(before, after, c.size, 16);
+    EXPECT_EQ(grid.columns, (c.size.width + 15) / 16) << c.what;
+    EXPECT_EQ(grid.rows, (c.size.height + 15) / 16) << c.what;
+    std::vector<Point> marked;
+    for (int row = 0; row < grid.rows; ++row)
+      for (int column = 0; column < grid.columns; ++column)
+        if (grid.at(column, row)) marked.push_back({column, row});
+    std::vector<Point> want = c.blocks;
+    std::ranges::sort(want, {}, [](Point p) { return std::pair(p.y, p.x); });
+    EXPECT_EQ(marked, want) << c.what;
+  }
+  const Frame graphics{320, 200, std::vector<std::uint8_t>(320 * 200, 0)};
+  const Frame text{320, 400, std::vector<std::uint8_t>(320 * 400, 0)};
+  const BlockGrid all = changed_blocks(graphics, text, scaled_picture_size(5), 16);
+  EXPECT_TRUE(std::ranges::all_of(all.changed, [](std::uint8_t c) { return c == 1; }));
+  EXPECT_EQ(changed_blocks(Frame{}, graphics, scaled_picture_size(1), 16).changed,
+            std::vector<std::uint8_t>(20 * 15, 1));
 }
 
 // Work runs side by side no more than so many at once, each item once, and a failure comes back.

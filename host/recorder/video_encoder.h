@@ -5,7 +5,6 @@
 
 #include "display/frame.h"
 #include "host/recorder/video_codec.h"
-#include "host/recorder/video_picture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -39,31 +38,21 @@ struct VideoShape {
 };
 
 // One encoder of `codec`: takes screen frames with their times and gives the packets that code
-// them, the first a key frame. Throws std::runtime_error when libavcodec fails.
+// them, the first a key frame. Throws std::runtime_error when the encoding library fails.
 class VideoEncoder {
  public:
-  VideoEncoder(const VideoCodec& codec, const VideoShape& shape);
-  ~VideoEncoder();
-  VideoEncoder(const VideoEncoder&) = delete;
-  VideoEncoder& operator=(const VideoEncoder&) = delete;
+  virtual ~VideoEncoder() = default;
 
   // The next frame, shown from `pts` for `duration` (in the time base).
-  void encode(const Frame& frame, std::int64_t pts, std::int64_t duration);
-  // Drains the encoder: the packets of every frame, in order.
-  std::vector<Packet> finish();
+  virtual void encode(const Frame& frame, std::int64_t pts, std::int64_t duration) = 0;
+  // Drains the encoder: the packets of every frame, in order, each with its duration.
+  virtual std::vector<Packet> finish() = 0;
 
   // What the container needs to know of the stream.
-  VideoStream stream() const;
-
- private:
-  void send(const AVFrame* frame);
-
-  Size display_;
-  AVCodecContext* context_ = nullptr;
-  AVFrame* picture_ = nullptr;
-  VideoPicture painter_;
-  std::vector<Packet> packets_;
-  std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
+  virtual VideoStream stream() const = 0;
 };
+
+// The encoder that makes `codec`'s stream.
+std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape);
 
 }  // namespace intro

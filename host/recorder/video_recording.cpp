@@ -76,15 +76,15 @@ struct EncodedStretch {
 EncodedStretch encode_stretch(const ShowSettings& settings, Clip clip, const VideoCodec& codec,
                               const VideoShape& shape, std::span<const VideoFrame> frames,
                               FrameCount& count) {
-  VideoEncoder encoder(codec, shape);
-  StretchEncoder stretch(encoder, frames, count);
+  const std::unique_ptr<VideoEncoder> encoder = make_video_encoder(codec, shape);
+  StretchEncoder stretch(*encoder, frames, count);
   ClippedStates clipped(stretch, clip);
   RefreshSampler sampler(clipped);
   try {
     run_show(sampler, settings);
   } catch (const StretchDone&) {
   }
-  return {encoder.stream(), encoder.finish()};
+  return {encoder->stream(), encoder->finish()};
 }
 
 // The raw screen shows at 4:3 at its own width.
