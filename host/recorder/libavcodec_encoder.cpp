@@ -91,7 +91,8 @@ LibavcodecEncoder::~LibavcodecEncoder() {
 void LibavcodecEncoder::encode(const Frame& frame, std::int64_t pts, std::int64_t duration) {
   // The encoder may still hold the last picture; then painting goes to a copy.
   check_video(av_frame_make_writable(picture_), "picture");
-  painter_.paint(frame, *picture_);
+  painter_.paint(frame, {{picture_->data[0], picture_->data[1], picture_->data[2]},
+                         {picture_->linesize[0], picture_->linesize[1], picture_->linesize[2]}});
   picture_->pts = pts;
   durations_.emplace_back(pts, duration);
   send(picture_);

@@ -9,8 +9,8 @@ namespace intro {
 
 namespace {
 // Where a row of a picture's plane starts.
-std::uint8_t* row_of(AVFrame& picture, int plane, int y) {
-  return picture.data[plane] + static_cast<std::ptrdiff_t>(y) * picture.linesize[plane];
+std::uint8_t* row_of(const PicturePlanes& picture, std::size_t plane, int y) {
+  return picture.data[plane] + static_cast<std::ptrdiff_t>(y) * picture.stride[plane];
 }
 }  // namespace
 
@@ -34,17 +34,21 @@ Rect VideoPicture::region_to_paint(const Frame& frame) const {
   return {left, top, right - left, bottom - top};
 }
 
-void VideoPicture::paint(const Frame& frame, AVFrame& picture) {
+BlockGrid VideoPicture::paint(const Frame& frame, const PicturePlanes& picture) {
   const Rect r = region_to_paint(frame);
+  BlockGrid changed = changed_blocks(last_, frame, size_, block_size);
   last_ = frame;
   painted_any_ = true;
-  if (r.empty()) return;
+  if (r.empty()) return changed;
   scale_into(frame, size_, r, indices_);
-  if (format_ == AV_PIX_FMT_YUV420P) return paint_ycbcr(r, picture);
-  paint_bgr0(r, picture);
+  if (format_ == AV_PIX_FMT_YUV420P)
+    paint_ycbcr(r, picture);
+  else
+    paint_bgr0(r, picture);
+  return changed;
 }
 
-void VideoPicture::paint_ycbcr(Rect r, AVFrame& picture) const {
+void VideoPicture::paint_ycbcr(Rect r, const PicturePlanes& picture) const {
   const auto index_at = [&](int x, int y) {
     return indices_[static_cast<std::size_t>((y - r.y) * r.width + (x - r.x))];
   };
@@ -70,7 +74,7 @@ void VideoPicture::paint_ycbcr(Rect r, AVFrame& picture) const {
   }
 }
 
-void VideoPicture::paint_bgr0(Rect r, AVFrame& picture) const {
+void VideoPicture::paint_bgr0(Rect r, const PicturePlanes& picture) const {
   const PaletteColours& colours = palette_colours();
   const std::uint8_t* index = indices_.data();
   for (int y = r.y; y < r.bottom(); ++y) {
