@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "host/recorder/changed_blocks.h"
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_codec.h"
+#include "host/recorder/video_encoder.h"
+#include "host/recorder/video_muxer.h"
 #include "host/recorder/video_recording.h"
 #include "host/recorder/video_time_line.h"
 #include "recording_moments.h"
@@ -503,6 +506,42 @@ TEST(VideoRecording, encoders_at_once_keep_to_the_cores_and_the_memory_budget) {
       }
     }
   }
+}
+
+// The WebM encoder is told which blocks stayed the same and codes them as copies: over frames
+// that each change one more screen pixel, every change shows at its own frame, and what changed
+// before still shows many frames later, in blocks that were told unchanged since.
+TEST(VideoEncoding, a_webm_shows_each_one_pixel_change_and_keeps_the_unchanged_blocks) {
+  const Size size = scaled_picture_size(5);
+  const VideoCodec& codec = video_codec_of(RecordFormat::webm);
+  const VideoShape shape{size, size, false, {1, 1000}, {60, 1}};
+  const std::unique_ptr<VideoEncoder> encoder = make_video_encoder(codec, shape);
+  // Bands of the palette's saturated colours, and one more pixel of white or black a frame,
+  // each in another block.
+  Frame screen{320, 200, std::vector<std::uint8_t>(320 * 200)};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      screen.indices[static_cast<std::size_t>(y * 320 + x)] =
+          static_cast<std::uint8_t>(32 + (x / 12 + y / 9) % 24);
+  constexpr int frames = 16;
+  constexpr std::int64_t frame_ms = 17;
+  std::vector<Frame> screens;
+  for (int i = 0; i < frames; ++i) {
+    if (i > 0)
+      screen.indices[static_cast<std::size_t>((i * 37 % 200) * 320 + i * 53 % 320)] =
+          i % 2 ? 15 : 0;
+    screens.push_back(screen);
+    encoder->encode(screen, i * frame_ms, frame_ms);
+  }
+  const std::vector<Packet> packets = encoder->finish();
+  ASSERT_EQ(packets.size(), static_cast<std::size_t>(frames));
+  const TemporaryFile file(mux_video(codec, encoder->stream(), packets, "test.webm"), ".webm");
+  std::vector<std::size_t> all(frames);
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  const auto pictures = decoded_frames(file.path(), all, size);
+  ASSERT_EQ(pictures.size(), all.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    EXPECT_LE(largest_difference(pictures[i], size, screens[i], {5, 6}), 4) << "frame " << i;
 }
 
 // The blocks an encoder may code as copies of the last picture: those showing no changed pixel,

@@ -8,7 +8,6 @@
 #include "host/recorder/av_check.h"
 
 extern "C" {
-#include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
 }
 
@@ -27,10 +26,7 @@ const AVCodec& encoder_named(const char* name) {
 void set_stream(AVCodecContext& context, const VideoCodec& codec, const VideoShape& shape) {
   context.width = shape.size.width;
   context.height = shape.size.height;
-  // The width of a pixel over its height.
-  av_reduce(&context.sample_aspect_ratio.num, &context.sample_aspect_ratio.den,
-            std::int64_t{shape.display.width} * shape.size.height,
-            std::int64_t{shape.display.height} * shape.size.width, 1 << 16);
+  context.sample_aspect_ratio = sample_aspect_ratio_of(shape);
   context.time_base = shape.time_base;
   context.framerate = shape.frame_rate;
   context.pix_fmt = codec.pixels;

@@ -30,30 +30,38 @@ const VideoCodec& video_codec_of(RecordFormat format) {
       250,
       3,
       30};
-  // libvpx's encoders each clear a large working area (167 MB at 1600 x 1200), and more threads
-  // than its two tile columns hardly help one, as much of each frame's work is its own: five
-  // stretches of two threads each, starting at its own key frames, every 128 frames, so that the
-  // show's ten intervals go two to a stretch. Its screen-content mode and sharpest loop filter keep
-  // the blocks crisp. Blocks of 2 x 2 (a raw video) are coded losslessly, as quantiser 0 is in VP9:
-  // the lossy coder let a saturated colour's red fall 6 short there, and the lossless file is half
-  // the size, the screen's flat areas costing next to nothing.
+  // VP9 through libvpx's own interface, told before each frame which 16 x 16 blocks show what the
+  // last frame showed: it codes those as copies without searching them, and never codes a block's
+  // small errors anew while it stays the same. Its encoders each clear a large working area
+  // (167 MB at 1600 x 1200) and spend a few milliseconds on every frame however little changed,
+  // which more threads hardly share: five stretches of two threads each, starting at its own key
+  // frames, every 128 frames, so that the show's ten intervals go two to a stretch. Its
+  // screen-content mode and sharpest loop filter keep the blocks crisp. Quantiser 1: at 2, the
+  // title's saturated purple lost 5 to 7 of its red on a few blocks of its build-up, which then
+  // stayed as long as the blocks did. Speed 6 and one tile column make smaller files than speed 8
+  // and two here, in no more time. Blocks of 2 x 2 (a raw video) are coded losslessly, as
+  // quantiser 0 is in VP9, at speed 8, the smaller file there: the lossy coder let a saturated
+  // colour's red fall 6 short, and the lossless file is half the size, the screen's flat areas
+  // costing next to nothing. A lossless coder copies unchanged blocks anyway, so there it is not
+  // told of them, which would only lengthen every frame's header.
   static const VideoCodec webm{"libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
-                                {"cpu-used", "8"},
-                                {"crf", "2"},
+                                {"cpu-used", "6"},
+                                {"crf", "1"},
                                 {"lag-in-frames", "0"},
                                 {"aq-mode", "0"},
                                 {"row-mt", "1"},
-                                {"tile-columns", "1"},
+                                {"tile-columns", "0"},
                                 {"sharpness", "7"},
                                 {"tune-content", "screen"}},
-                               {{"lossless", "1"}, {"crf", "0"}},
+                               {{"lossless", "1"}, {"crf", "0"}, {"cpu-used", "8"}},
                                "webm",
                                5,
                                128,
                                2,
-                               87};
+                               87,
+                               VideoLibrary::libvpx};
   // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
   // same fastest preset and stretches as the MP4's, with CABAC and every partition but without
   // 8 x 8 transforms, which make lossless blocks larger here and cost a search of their own.

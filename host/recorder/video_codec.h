@@ -12,8 +12,12 @@ extern "C" {
 
 namespace intro {
 
-// How one video format is made: libavcodec's encoder and its settings, the pixels it takes,
-// the container, and how the work is shared: the video cut into at most `stretches`, each
+// Which library codes a video: libavcodec, or libvpx through its own interface, which can be told
+// what stayed the same.
+enum class VideoLibrary { libavcodec, libvpx };
+
+// How one video format is made: the encoder (libavcodec's name for it) and its settings, the pixels
+// it takes, the container, and how the work is shared: the video cut into at most `stretches`, each
 // starting at a multiple of the encoder's own `key_frame_interval`, each with an encoder of
 // `threads` threads (always as many, so that the bytes do not depend on the machine); an
 // encoder's working memory is about `encoder_bytes_per_pixel` for each pixel of the picture.
@@ -29,6 +33,7 @@ struct VideoCodec {
   std::size_t key_frame_interval;
   int threads;
   double encoder_bytes_per_pixel;
+  VideoLibrary library = VideoLibrary::libavcodec;
 };
 
 // The codec of each video format; not of RecordFormat::gif.

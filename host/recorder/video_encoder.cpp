@@ -1,11 +1,24 @@
 #include "host/recorder/video_encoder.h"
 
 #include "host/recorder/libavcodec_encoder.h"
+#include "host/recorder/vp9_encoder.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
 
 namespace intro {
 
 std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape) {
+  if (codec.library == VideoLibrary::libvpx) return std::make_unique<Vp9Encoder>(codec, shape);
   return std::make_unique<LibavcodecEncoder>(codec, shape);
+}
+
+AVRational sample_aspect_ratio_of(const VideoShape& shape) {
+  AVRational ratio;
+  av_reduce(&ratio.num, &ratio.den, std::int64_t{shape.display.width} * shape.size.height,
+            std::int64_t{shape.display.height} * shape.size.width, 1 << 16);
+  return ratio;
 }
 
 }  // namespace intro

@@ -55,4 +55,7 @@ class VideoEncoder {
 // The encoder that makes `codec`'s stream.
 std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape);
 
+// The width of a pixel over its height.
+AVRational sample_aspect_ratio_of(const VideoShape& shape);
+
 }  // namespace intro
