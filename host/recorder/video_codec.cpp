@@ -17,19 +17,24 @@ const VideoCodec& video_codec_of(RecordFormat format) {
   // what pays for itself on these blocks: CABAC, 8 x 8 transforms and every partition (the 5 x 6
   // blocks fit no macroblock). A key frame costs some 18 kB here, so the stretches start only where
   // x264 puts one anyway, every 250 frames (five for the show), each encoder on three threads.
-  static const VideoCodec mp4{
-      "libx264",
-      AV_PIX_FMT_YUV420P,
-      {{"preset", "ultrafast"},
-       {"crf", "14"},
-       {"x264-params",
-        "aq-mode=0:psy=0:chroma-qp-offset=-6:mbtree=0:cabac=1:8x8dct=1:partitions=all"}},
-      {{"crf", "6"}},
-      "mp4",
-      5,
-      250,
-      3,
-      30};
+  static const VideoCodec mp4{VideoLibrary::x264,
+                              "x264",
+                              AV_PIX_FMT_YUV420P,
+                              {{"preset", "ultrafast"},
+                               {"crf", "14"},
+                               {"aq-mode", "0"},
+                               {"psy", "0"},
+                               {"chroma-qp-offset", "-6"},
+                               {"mbtree", "0"},
+                               {"cabac", "1"},
+                               {"8x8dct", "1"},
+                               {"partitions", "all"}},
+                              {{"crf", "6"}},
+                              "mp4",
+                              5,
+                              250,
+                              3,
+                              30};
   // libvpx's encoders each clear a large working area (167 MB at 1600 x 1200), and more threads
   // than its two tile columns hardly help one, as much of each frame's work is its own: five
   // stretches of two threads each, starting at its own key frames, every 128 frames, so that the
@@ -37,7 +42,8 @@ const VideoCodec& video_codec_of(RecordFormat format) {
   // the blocks crisp. Blocks of 2 x 2 (a raw video) are coded losslessly, as quantiser 0 is in VP9:
   // the lossy coder let a saturated colour's red fall 6 short there, and the lossless file is half
   // the size, the screen's flat areas costing next to nothing.
-  static const VideoCodec webm{"libvpx-vp9",
+  static const VideoCodec webm{VideoLibrary::libavcodec,
+                               "libvpx-vp9",
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
                                 {"cpu-used", "8"},
@@ -60,9 +66,10 @@ const VideoCodec& video_codec_of(RecordFormat format) {
   // Lossless coding is the heavier work, so each encoder takes four threads: the same pictures in
   // as many bytes as three or six, as fast as six on all cores, faster on one, in less memory.
   static const VideoCodec mkv{
-      "libx264rgb",
+      VideoLibrary::x264,
+      "x264",
       AV_PIX_FMT_BGR0,
-      {{"preset", "ultrafast"}, {"qp", "0"}, {"x264-params", "cabac=1:partitions=all"}},
+      {{"preset", "ultrafast"}, {"qp", "0"}, {"cabac", "1"}, {"partitions", "all"}},
       {},
       "matroska",
       5,

@@ -12,13 +12,17 @@ extern "C" {
 
 namespace intro {
 
-// How one video format is made: libavcodec's encoder and its settings, the pixels it takes,
+// The library a format's encoder is reached through.
+enum class VideoLibrary { libavcodec, x264 };
+
+// How one video format is made: the encoder and its settings, the pixels it takes,
 // the container, and how the work is shared: the video cut into at most `stretches`, each
 // starting at a multiple of the encoder's own `key_frame_interval`, each with an encoder of
 // `threads` threads (always as many, so that the bytes do not depend on the machine); an
 // encoder's working memory is about `encoder_bytes_per_pixel` for each pixel of the picture.
 struct VideoCodec {
-  const char* encoder;
+  VideoLibrary library;
+  const char* encoder;  // by name in libavcodec; "x264" for x264 itself
   AVPixelFormat pixels;
   std::vector<std::pair<const char*, const char*>> options;  // the encoder's own, by name
   // Those that differ where each screen pixel is a block of only 2 x 2 (a raw lossy video), whose
