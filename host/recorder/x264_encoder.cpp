@@ -34,7 +34,7 @@ struct StreamColour {
 
 StreamColour colour_of(AVPixelFormat pixels) {
   // The palette's own bytes, which are sRGB's.
-  if (pixels == AV_PIX_FMT_BGR0)
+  if (pixels == AV_PIX_FMT_GBRP)
     return {AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, VideoColour::primaries, AVCOL_TRC_IEC61966_2_1,
             AVCHROMA_LOC_UNSPECIFIED};
   // Each chroma sample is its four pixels' mean.
@@ -48,6 +48,12 @@ AVRational pixel_aspect(const VideoShape& shape) {
   av_reduce(&aspect.num, &aspect.den, std::int64_t{shape.display.width} * shape.size.height,
             std::int64_t{shape.display.height} * shape.size.width, 1 << 16);
   return aspect;
+}
+
+// x264's name for how the picture's planes hold it: Y'CbCr 4:2:0, or three whole planes, which it
+// codes as they come (the first as luma), as RGB by the colour matrix.
+int colour_space_of(AVPixelFormat pixels) {
+  return pixels == AV_PIX_FMT_GBRP ? X264_CSP_I444 : X264_CSP_I420;
 }
 
 const char* preset_of(const VideoCodec& codec) {
@@ -66,7 +72,7 @@ x264_param_t parameters_of(const VideoCodec& codec, const VideoShape& shape) {
   x264_param_t p;
   if (x264_param_default_preset(&p, preset_of(codec), nullptr) != 0) fail_x264("no such preset");
   p.i_log_level = X264_LOG_ERROR;
-  p.i_csp = codec.pixels == AV_PIX_FMT_BGR0 ? X264_CSP_BGRA : X264_CSP_I420;
+  p.i_csp = colour_space_of(codec.pixels);
   p.i_bitdepth = 8;
   p.i_width = shape.size.width;
   p.i_height = shape.size.height;
@@ -92,9 +98,16 @@ x264_param_t parameters_of(const VideoCodec& codec, const VideoShape& shape) {
   p.b_repeat_headers = 0;
   parse(p, codec.options);
   if (shape.small_blocks) parse(p, codec.small_block_options);
+  // Told which blocks show what the last picture showed, x264 copies them from it unsearched,
+  // where it coded them no coarser than it codes this picture.
+  p.analyse.b_mb_info = 1;
+  // Each frame's rows shared among the threads: threads of whole frames would make a copy depend on
+  // how far the frame before had come, and so the bytes on the machine's load.
+  p.b_sliced_threads = 1;
   return p;
 }
 
+constexpr int planes = 3;
 constexpr std::size_t row_alignment = 64;
 
 std::size_t aligned(std::size_t bytes) {
@@ -104,44 +117,29 @@ std::size_t aligned(std::size_t bytes) {
 // The bytes from a row of each plane to the next.
 PicturePlanes strides_of(AVPixelFormat pixels, Size size) {
   const auto width = static_cast<std::size_t>(size.width);
-  if (pixels == AV_PIX_FMT_BGR0) return {{}, {static_cast<int>(aligned(4 * width)), 0, 0}};
-  const auto chroma = static_cast<int>(aligned(width / 2));
+  const auto chroma = static_cast<int>(aligned(pixels == AV_PIX_FMT_GBRP ? width : width / 2));
   return {{}, {static_cast<int>(aligned(width)), chroma, chroma}};
 }
 
-int planes_of(AVPixelFormat pixels) {
-  return pixels == AV_PIX_FMT_BGR0 ? 1 : 3;
-}
-
-int rows_of(std::size_t plane, Size size) {
-  return plane == 0 ? size.height : size.height / 2;
+int rows_of(AVPixelFormat pixels, int plane, Size size) {
+  return plane == 0 || pixels == AV_PIX_FMT_GBRP ? size.height : size.height / 2;
 }
 
 }  // namespace
 
+void X264Encoder::Close::operator()(x264_t* encoder) const {
+  x264_encoder_close(encoder);
+}
+
 X264Encoder::X264Encoder(const VideoCodec& codec, const VideoShape& shape)
-    : shape_(shape),
-      pixels_(codec.pixels),
-      planes_(strides_of(codec.pixels, shape.size)),
-      painter_(shape.size, codec.pixels) {
+    : shape_(shape), pixels_(codec.pixels), painter_(shape.size, codec.pixels) {
+  make_planes();
   x264_param_t parameters = parameters_of(codec, shape);
-  encoder_ = x264_encoder_open(&parameters);
+  encoder_.reset(x264_encoder_open(&parameters));
   if (!encoder_) fail_x264("cannot open the encoder with these settings");
-  // Zeroed, since x264 reads past the rows' ends, and aligned for its vector loads.
-  std::size_t bytes = row_alignment;
-  for (int plane = 0; plane < planes_of(pixels_); ++plane)
-    bytes += static_cast<std::size_t>(planes_.stride[plane]) * rows_of(plane, shape.size);
-  memory_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(row_alignment, bytes)));
-  if (!memory_) throw std::bad_alloc();
-  std::memset(memory_.get(), 0, bytes);
-  std::uint8_t* at = memory_.get();
-  for (int plane = 0; plane < planes_of(pixels_); ++plane) {
-    planes_.data[plane] = at;
-    at += static_cast<std::size_t>(planes_.stride[plane]) * rows_of(plane, shape.size);
-  }
   x264_nal_t* units = nullptr;
   int count = 0;
-  if (x264_encoder_headers(encoder_, &units, &count) < 0) fail_x264("no headers");
+  if (x264_encoder_headers(encoder_.get(), &units, &count) < 0) fail_x264("no headers");
   // The parameter sets go to the container; x264's note of its settings to the first frame.
   for (int i = 0; i < count; ++i) {
     std::vector<std::uint8_t>& to = units[i].i_type == NAL_SEI ? notes_ : headers_;
@@ -149,8 +147,22 @@ X264Encoder::X264Encoder(const VideoCodec& codec, const VideoShape& shape)
   }
 }
 
-X264Encoder::~X264Encoder() {
-  if (encoder_) x264_encoder_close(encoder_);
+X264Encoder::~X264Encoder() = default;
+
+// Zeroed, since x264 reads the rows to their strides' ends, and aligned for its vector loads.
+void X264Encoder::make_planes() {
+  planes_ = strides_of(pixels_, shape_.size);
+  std::size_t bytes = row_alignment;
+  for (int plane = 0; plane < planes; ++plane)
+    bytes += static_cast<std::size_t>(planes_.stride[plane]) * rows_of(pixels_, plane, shape_.size);
+  memory_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(row_alignment, bytes)));
+  if (!memory_) throw std::bad_alloc();
+  std::memset(memory_.get(), 0, bytes);
+  std::uint8_t* at = memory_.get();
+  for (int plane = 0; plane < planes; ++plane) {
+    planes_.data[plane] = at;
+    at += static_cast<std::size_t>(planes_.stride[plane]) * rows_of(pixels_, plane, shape_.size);
+  }
 }
 
 void X264Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t duration) {
@@ -162,8 +174,8 @@ void X264Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t dura
   flags_.emplace_back(pts, std::move(flags));
   x264_picture_t picture;
   x264_picture_init(&picture);
-  picture.img.i_csp = pixels_ == AV_PIX_FMT_BGR0 ? X264_CSP_BGRA : X264_CSP_I420;
-  picture.img.i_plane = planes_of(pixels_);
+  picture.img.i_csp = colour_space_of(pixels_);
+  picture.img.i_plane = planes;
   for (int plane = 0; plane < picture.img.i_plane; ++plane) {
     picture.img.plane[plane] = planes_.data[plane];
     picture.img.i_stride[plane] = planes_.stride[plane];
@@ -175,7 +187,7 @@ void X264Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t dura
 }
 
 std::vector<Packet> X264Encoder::finish() {
-  while (x264_encoder_delayed_frames(encoder_) > 0) send(nullptr);
+  while (x264_encoder_delayed_frames(encoder_.get()) > 0) send(nullptr);
   if (packets_.size() != durations_.size())
     throw std::logic_error("the encoder dropped or added frames");
   // Packets leave in the frames' order; each lasts until the next frame's start.
@@ -192,7 +204,8 @@ void X264Encoder::send(x264_picture_t* picture) {
   x264_nal_t* units = nullptr;
   int count = 0;
   x264_picture_t coded;
-  if (x264_encoder_encode(encoder_, &units, &count, picture, &coded) < 0) fail_x264("encoding");
+  if (x264_encoder_encode(encoder_.get(), &units, &count, picture, &coded) < 0)
+    fail_x264("encoding");
   if (count > 0) take(units, count, coded);
 }
 
@@ -222,7 +235,7 @@ VideoStream X264Encoder::stream() const {
   AVCodecParameters& p = *stream.parameters;
   p.codec_type = AVMEDIA_TYPE_VIDEO;
   p.codec_id = AV_CODEC_ID_H264;
-  p.format = pixels_ == AV_PIX_FMT_BGR0 ? AV_PIX_FMT_GBRP : AV_PIX_FMT_YUV420P;
+  p.format = pixels_;
   p.width = shape_.size.width;
   p.height = shape_.size.height;
   p.sample_aspect_ratio = pixel_aspect(shape_);

@@ -17,7 +17,7 @@ namespace intro {
 
 // H.264 through x264's own interface, with `codec.options` by x264's names (a "preset" first),
 // told which macroblocks show what the last picture showed so that it copies them unsearched.
-// Takes Y'CbCr 4:2:0 pictures, or BGR0 bytes, which it codes as RGB.
+// Takes Y'CbCr 4:2:0 pictures, or RGB ones in planes of G, B and R.
 class X264Encoder final : public VideoEncoder {
  public:
   X264Encoder(const VideoCodec& codec, const VideoShape& shape);
@@ -30,6 +30,9 @@ class X264Encoder final : public VideoEncoder {
   VideoStream stream() const override;
 
  private:
+  struct Close {
+    void operator()(x264_t* encoder) const;
+  };
   struct Free {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
   };
@@ -37,16 +40,17 @@ class X264Encoder final : public VideoEncoder {
   // the frame is coded.
   using BlockFlags = std::pair<std::int64_t, std::vector<std::uint8_t>>;
 
+  void make_planes();
   void send(x264_picture_t* picture);
   void take(const x264_nal_t* units, int count, const x264_picture_t& coded);
 
   VideoShape shape_;
   AVPixelFormat pixels_;
-  x264_t* encoder_ = nullptr;
-  std::vector<std::uint8_t> headers_;           // the parameter sets
-  std::vector<std::uint8_t> notes_;             // x264's note of its settings, for the first frame
   std::unique_ptr<std::uint8_t, Free> memory_;  // the planes x264 reads each picture from
   PicturePlanes planes_;
+  std::unique_ptr<x264_t, Close> encoder_;
+  std::vector<std::uint8_t> headers_;  // the parameter sets
+  std::vector<std::uint8_t> notes_;    // x264's note of its settings, for the first frame
   VideoPicture painter_;
   std::deque<BlockFlags> flags_;
   std::vector<Packet> packets_;
