@@ -439,17 +439,20 @@ TEST(VideoRecording, a_clip_is_the_time_lines_stretch_from_its_start_to_its_end)
         << (m == 0 ? "the first picture" : "the last picture");
 }
 
-// (At the raw size, whose 200 rows are no whole number of H.264's 16-row macroblocks, libx264
-// reads some memory it never wrote, so that only a fresh process gives the same bytes.)
+// At the raw size too, whose 200 rows are no whole number of H.264's 16-row macroblocks: an
+// encoder that read memory no one wrote would make other bytes another time.
 TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   VideoSettings video;
-  video.size = scaled_picture_size(1);
   video.clip = {0, cycles_of_seconds(20.0)};
-  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
-    video.format = format;
-    EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
-        << extension_of(format);
+  for (const bool raw : {false, true}) {
+    video.size = raw ? raw_picture_size() : scaled_picture_size(1);
+    video.raw = raw;
+    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+      video.format = format;
+      EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
+          << extension_of(format) << (raw ? ", raw" : "");
+    }
   }
 }
 
