@@ -259,4 +259,8 @@ VideoStream X264Encoder::stream() const {
   return stream;
 }
 
+std::string x264_version() {
+  return "x264 " + std::to_string(X264_BUILD);
+}
+
 }  // namespace intro

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,5 +57,8 @@ class X264Encoder final : public VideoEncoder {
   std::vector<Packet> packets_;
   std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
 };
+
+// x264's build, as "x264 164".
+std::string x264_version();
 
 }  // namespace intro
