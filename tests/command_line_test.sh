@@ -30,7 +30,7 @@ expect 0 "^usage: $intro \\[OPTION\\]" '' --help
 expect 0 '^vornakel-intro [0-9]+\.[0-9]+\.[0-9]+( \(git [0-9a-z.-]+\))?$' '' --version
 expect 0 '^window: SDL [0-9]+\.[0-9]+\.[0-9]+$' '' --version
 expect 0 '^terminal: libchafa [0-9.]+, ncurses [0-9.]+$' '' --version
-expect 0 '^recordings: giflib [0-9.]+, libpng [0-9.]+, libavcodec [0-9.]+, libavformat [0-9.]+$' '' --version
+expect 0 '^recordings: giflib [0-9.]+, libpng [0-9.]+, libavcodec [0-9.]+, libavformat [0-9.]+, x264 [0-9]+, libvpx [0-9.]+$' '' --version
 # The headless run has no output; how long it ran is a note on standard error.
 expect 0 '' '^intro: the show ran headless for 7[0-9]\.[0-9]+ s' --headless
 expect 0 '' 'ran headless' --headless --clock-start 23:59:30 --pace 0

@@ -62,7 +62,7 @@ mkdir -p "$(dirname "$place")"
 cp "$plugin" "$place"
 "$intro" --record moved.mp4 --start-at 5 --to 6 "${clock[@]}" || fail "the moved program records no video"
 [ "$(head -c 8 moved.mp4 | tail -c 4)" = ftyp ] || fail "moved.mp4 is no MP4"
-"$intro" --version | grep -q "^recordings: giflib [0-9.]*, libpng [0-9.]*, libavcodec [0-9.]*, libavformat [0-9.]*$" ||
+"$intro" --version | grep -q "^recordings: giflib [0-9.]*, libpng [0-9.]*, libavcodec [0-9.]*, libavformat [0-9.]*, x264 [0-9]*, libvpx [0-9.]*$" ||
   fail "the moved program's --version names no video libraries"
 
 finish "the video plugin is loaded only from beside the program, and its absence loses nothing"

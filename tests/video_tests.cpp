@@ -439,17 +439,75 @@ TEST(VideoRecording, a_clip_is_the_time_lines_stretch_from_its_start_to_its_end)
         << (m == 0 ? "the first picture" : "the last picture");
 }
 
-// (At the raw size, whose 200 rows are no whole number of H.264's 16-row macroblocks, libx264
-// reads some memory it never wrote, so that only a fresh process gives the same bytes.)
+// At the raw size too, whose 200 rows are no whole number of H.264's 16-row macroblocks: an
+// encoder that read memory no one wrote would make other bytes another time.
 TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   VideoSettings video;
-  video.size = scaled_picture_size(1);
   video.clip = {0, cycles_of_seconds(20.0)};
-  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
-    video.format = format;
-    EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
-        << extension_of(format);
+  for (const bool raw : {false, true}) {
+    video.size = raw ? raw_picture_size() : scaled_picture_size(1);
+    video.raw = raw;
+    for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
+      video.format = format;
+      EXPECT_EQ(video_of_show(settings, video), video_of_show(settings, video))
+          << extension_of(format) << (raw ? ", raw" : "");
+    }
+  }
+}
+
+// Told which blocks stayed the same, an encoder copies them from the last picture: a change of one
+// screen pixel shows in the very frame it comes in, wherever it lies (in a block that the
+// picture's edge cuts short too), and what stayed the same stays right over many frames of copies.
+TEST(VideoEncoders, show_a_one_pixel_change_at_once_and_keep_what_stayed_the_same) {
+  // Stripes of a few colours, then one pixel after another turned white; then one pixel blinking
+  // while the rest of the picture is copied frame after frame.
+  Frame screen{320, 200, std::vector<std::uint8_t>(320 * 200)};
+  constexpr std::uint8_t stripes[] = {1, 4, 14, 9, 0};
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      screen.indices[static_cast<std::size_t>(y * 320 + x)] = stripes[(x / 7 + y / 5) % 5];
+  std::vector<Frame> screens{screen};
+  const auto set = [&](Point p, std::uint8_t colour) {
+    screen.indices[static_cast<std::size_t>(p.y * 320 + p.x)] = colour;
+    screens.push_back(screen);
+  };
+  for (const Point p : {Point{0, 0}, {319, 199}, {160, 100}, {17, 199}, {319, 0}, {0, 199}})
+    set(p, 15);
+  for (int i = 0; i < 30; ++i) set({250, 150}, i % 2 == 0 ? 12 : 15);
+
+  struct Case {
+    const char* what;
+    RecordFormat format;
+    Size size;
+    Size block;        // of picture pixels a screen pixel is
+    int colour_error;  // the largest difference at block centres; 0: exact at every pixel
+  };
+  const Case cases[] = {
+      {"mp4", RecordFormat::mp4, scaled_picture_size(5), {5, 6}, 4},
+      {"mkv at 320 x 200, whose last row of blocks the picture cuts in half",
+       RecordFormat::mkv,
+       raw_picture_size(),
+       {1, 1},
+       0},
+  };
+  for (const Case& c : cases) {
+    const VideoCodec& codec = video_codec_of(c.format);
+    const std::unique_ptr<VideoEncoder> encoder =
+        make_video_encoder(codec, {c.size, c.size, false, {1, 1000}, {10, 1}});
+    std::vector<std::size_t> frames;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      encoder->encode(screens[i], static_cast<std::int64_t>(100 * i), 100);
+      frames.push_back(i);
+    }
+    const VideoStream stream = encoder->stream();
+    const TemporaryFile file(mux_video(codec, stream, encoder->finish(), c.what),
+                             extension_of(c.format));
+    const auto pictures = decoded_frames(file.path(), frames, c.size);
+    ASSERT_EQ(pictures.size(), screens.size()) << c.what;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+      EXPECT_LE(largest_difference(pictures[i], c.size, screens[i], c.block), c.colour_error)
+          << c.what << ", frame " << i;
   }
 }
 

@@ -5,31 +5,40 @@
 
 namespace intro {
 
-// Chosen by measuring the whole show at 1600 x 1200 in Debian's chromium: the settings that keep
-// every screen pixel's colour within 4 of the palette's at the centre of its block, at the least
-// time and size. The bench script hands ffmpeg the same settings; keep the two alike. Each
-// codec's memory figure is an encoder's peak at that size over its picture's pixels.
+// Chosen by measuring the whole show at 1600 x 1200: the settings that keep every screen pixel's
+// colour within 4 of the palette's at the centre of its block in every frame (bench/video_errors),
+// at the least time and size. The bench script hands ffmpeg the same settings; keep the two alike.
+// Each codec's memory figure is an encoder's peak at that size over its picture's pixels.
 const VideoCodec& video_codec_of(RecordFormat format) {
-  // No adaptive quantisation, psychovisual tuning or deblocking: they spend the bits on what
-  // camera pictures need and smear the blocks' edges; chroma a little finer than luma, since the
-  // palette's colours are saturated. From x264's fastest preset, which makes no half-pixel planes
-  // of every picture (most of the work when little changes, and motion here is whole pixels), back
-  // what pays for itself on these blocks: CABAC, 8 x 8 transforms and every partition (the 5 x 6
-  // blocks fit no macroblock). A key frame costs some 18 kB here, so the stretches start only where
-  // x264 puts one anyway, every 250 frames (five for the show), each encoder on three threads.
-  static const VideoCodec mp4{
-      "libx264",
-      AV_PIX_FMT_YUV420P,
-      {{"preset", "ultrafast"},
-       {"crf", "14"},
-       {"x264-params",
-        "aq-mode=0:psy=0:chroma-qp-offset=-6:mbtree=0:cabac=1:8x8dct=1:partitions=all"}},
-      {{"crf", "6"}},
-      "mp4",
-      5,
-      250,
-      3,
-      30};
+  // No psychovisual tuning or deblocking: they spend the bits on what camera pictures need and
+  // smear the blocks' edges; chroma a little finer than luma, since the palette's colours are
+  // saturated. From x264's fastest preset, which makes no half-pixel planes of every picture (most
+  // of the work when little changes, and motion here is whole pixels), back what pays for itself
+  // on these blocks: CABAC, 8 x 8 transforms and every partition (the 5 x 6 blocks fit no
+  // macroblock). A constant quantiser, not a constant quality: x264 copies a block that stayed the
+  // same unsearched only from a picture it coded no coarser, and a quality target moves the
+  // quantiser from frame to frame (between 4 and 11 at the crf 14 this replaced, mostly 6), so that
+  // most of those blocks were searched again. At 6 every block centre stays within 4 at every
+  // frame. A raw video's 2 x 2 blocks keep their colour more narrowly: quantiser 4, and the
+  // predicted blocks' dead zone as small as the intra blocks', so that a block's small difference
+  // from its prediction is coded, not dropped (the default let a saturated red fall 5 short). A key
+  // frame costs some 21 kB here, so the stretches start only where x264 puts one anyway, every 250
+  // frames (five for the show), each encoder on three threads, each coding a slice of every frame.
+  static const VideoCodec mp4{VideoLibrary::x264,
+                              AV_PIX_FMT_YUV420P,
+                              {{"preset", "ultrafast"},
+                               {"qp", "6"},
+                               {"psy", "0"},
+                               {"chroma-qp-offset", "-6"},
+                               {"cabac", "1"},
+                               {"8x8dct", "1"},
+                               {"partitions", "all"}},
+                              {{"qp", "4"}, {"deadzone-inter", "11"}},
+                              "mp4",
+                              5,
+                              250,
+                              3,
+                              17};
   // VP9 through libvpx's own interface, told before each frame which 16 x 16 blocks show what the
   // last frame showed: it codes those as copies without searching them, and never codes a block's
   // small errors anew while it stays the same. Its encoders each clear a large working area
@@ -44,7 +53,7 @@ const VideoCodec& video_codec_of(RecordFormat format) {
   // colour's red fall 6 short, and the lossless file is half the size, the screen's flat areas
   // costing next to nothing. A lossless coder copies unchanged blocks anyway, so there it is not
   // told of them, which would only lengthen every frame's header.
-  static const VideoCodec webm{"libvpx-vp9",
+  static const VideoCodec webm{VideoLibrary::libvpx,
                                AV_PIX_FMT_YUV420P,
                                {{"deadline", "realtime"},
                                 {"cpu-used", "6"},
@@ -60,23 +69,24 @@ const VideoCodec& video_codec_of(RecordFormat format) {
                                5,
                                128,
                                2,
-                               87,
-                               VideoLibrary::libvpx};
-  // H.264's lossless mode on the RGB bytes themselves: decoded, every pixel is the palette's. The
-  // same fastest preset and stretches as the MP4's, with CABAC and every partition but without
-  // 8 x 8 transforms, which make lossless blocks larger here and cost a search of their own.
-  // Lossless coding is the heavier work, so each encoder takes four threads: the same pictures in
-  // as many bytes as three or six, as fast as six on all cores, faster on one, in less memory.
+                               87};
+  // H.264's lossless mode on the RGB bytes themselves, in planes of G, B and R, as it codes them:
+  // decoded, every pixel is the palette's. The same fastest preset as the MP4's, with CABAC and
+  // every partition but without 8 x 8 transforms, which make lossless blocks larger here and cost a
+  // search of their own. Even a copied block costs x264 some work, in three whole planes, so that
+  // every frame costs much the same; but a key frame costs only some 30 kB, so the show is cut
+  // into fifteen stretches, one every 80 frames, each encoder on one thread: all the cores busy
+  // with as little waiting as there is, and no slices, which would cost bytes in every frame.
   static const VideoCodec mkv{
-      "libx264rgb",
-      AV_PIX_FMT_BGR0,
-      {{"preset", "ultrafast"}, {"qp", "0"}, {"x264-params", "cabac=1:partitions=all"}},
+      VideoLibrary::x264,
+      AV_PIX_FMT_GBRP,
+      {{"preset", "ultrafast"}, {"qp", "0"}, {"cabac", "1"}, {"partitions", "all"}},
       {},
       "matroska",
-      5,
-      250,
-      4,
-      50};
+      15,
+      80,
+      1,
+      25};
   switch (format) {
     case RecordFormat::mp4:
       return mp4;

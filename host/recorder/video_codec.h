@@ -12,17 +12,17 @@ extern "C" {
 
 namespace intro {
 
-// Which library codes a video: libavcodec, or libvpx through its own interface, which can be told
-// what stayed the same.
-enum class VideoLibrary { libavcodec, libvpx };
+// The library a format's encoder is reached through: x264 or libvpx, each through its own
+// interface, which can be told what stayed the same.
+enum class VideoLibrary { x264, libvpx };
 
-// How one video format is made: the encoder (libavcodec's name for it) and its settings, the pixels
-// it takes, the container, and how the work is shared: the video cut into at most `stretches`, each
+// How one video format is made: the encoder's library and its settings, the pixels it takes, the
+// container, and how the work is shared: the video cut into at most `stretches`, each
 // starting at a multiple of the encoder's own `key_frame_interval`, each with an encoder of
 // `threads` threads (always as many, so that the bytes do not depend on the machine); an
 // encoder's working memory is about `encoder_bytes_per_pixel` for each pixel of the picture.
 struct VideoCodec {
-  const char* encoder;
+  VideoLibrary library;
   AVPixelFormat pixels;
   std::vector<std::pair<const char*, const char*>> options;  // the encoder's own, by name
   // Those that differ where each screen pixel is a block of only 2 x 2 (a raw lossy video), whose
@@ -33,7 +33,6 @@ struct VideoCodec {
   std::size_t key_frame_interval;
   int threads;
   double encoder_bytes_per_pixel;
-  VideoLibrary library = VideoLibrary::libavcodec;
 };
 
 // The codec of each video format; not of RecordFormat::gif.

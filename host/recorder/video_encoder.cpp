@@ -1,7 +1,7 @@
 #include "host/recorder/video_encoder.h"
 
-#include "host/recorder/libavcodec_encoder.h"
 #include "host/recorder/vp9_encoder.h"
+#include "host/recorder/x264_encoder.h"
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -11,7 +11,7 @@ namespace intro {
 
 std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape) {
   if (codec.library == VideoLibrary::libvpx) return std::make_unique<Vp9Encoder>(codec, shape);
-  return std::make_unique<LibavcodecEncoder>(codec, shape);
+  return std::make_unique<X264Encoder>(codec, shape);
 }
 
 AVRational sample_aspect_ratio_of(const VideoShape& shape) {

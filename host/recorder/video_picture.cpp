@@ -15,7 +15,7 @@ std::uint8_t* row_of(const PicturePlanes& picture, std::size_t plane, int y) {
 }  // namespace
 
 VideoPicture::VideoPicture(Size size, AVPixelFormat format) : size_(size), format_(format) {
-  if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_BGR0)
+  if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_GBRP)
     throw std::logic_error("no painter for this pixel format");
   if (size.width % 2 != 0 || size.height % 2 != 0)
     throw std::logic_error("a 4:2:0 picture's sizes are even");
@@ -44,7 +44,7 @@ BlockGrid VideoPicture::paint(const Frame& frame, const PicturePlanes& picture) 
   if (format_ == AV_PIX_FMT_YUV420P)
     paint_ycbcr(r, picture);
   else
-    paint_bgr0(r, picture);
+    paint_gbr(r, picture);
   return changed;
 }
 
@@ -74,17 +74,18 @@ void VideoPicture::paint_ycbcr(Rect r, const PicturePlanes& picture) const {
   }
 }
 
-void VideoPicture::paint_bgr0(Rect r, const PicturePlanes& picture) const {
+void VideoPicture::paint_gbr(Rect r, const PicturePlanes& picture) const {
   const PaletteColours& colours = palette_colours();
   const std::uint8_t* index = indices_.data();
   for (int y = r.y; y < r.bottom(); ++y) {
-    std::uint8_t* out = row_of(picture, 0, y) + 4 * r.x;
-    for (int x = r.x; x < r.right(); ++x, out += 4) {
+    std::uint8_t* g = row_of(picture, 0, y);
+    std::uint8_t* b = row_of(picture, 1, y);
+    std::uint8_t* red = row_of(picture, 2, y);
+    for (int x = r.x; x < r.right(); ++x) {
       const Rgb8 c = colours[*index++];
-      out[0] = c.b;
-      out[1] = c.g;
-      out[2] = c.r;
-      out[3] = 0;
+      g[x] = c.g;
+      b[x] = c.b;
+      red[x] = c.r;
     }
   }
 }

@@ -15,14 +15,15 @@ extern "C" {
 namespace intro {
 
 // An encoder's picture in memory: each plane's first row and the bytes from a row to the next
-// (one plane of BGR0 bytes, or Y', Cb and Cr).
+// (Y', Cb and Cr, or G, B and R).
 struct PicturePlanes {
   std::array<std::uint8_t*, 3> data{};
   std::array<int, 3> stride{};
 };
 
 // Paints screen frames into an encoder's pictures of `size`, each screen pixel a block of whole
-// picture pixels as scale_into makes them, in Y'CbCr 4:2:0 (VideoColour) or in BGR0 bytes.
+// picture pixels as scale_into makes them, in Y'CbCr 4:2:0 (VideoColour) or in the palette's own
+// RGB bytes, a plane of each (G, B and R, as H.264 codes RGB).
 // Only what changed since the last frame painted is painted again.
 class VideoPicture {
  public:
@@ -38,7 +39,7 @@ class VideoPicture {
  private:
   Rect region_to_paint(const Frame& frame) const;
   void paint_ycbcr(Rect r, const PicturePlanes& picture) const;
-  void paint_bgr0(Rect r, const PicturePlanes& picture) const;
+  void paint_gbr(Rect r, const PicturePlanes& picture) const;
 
   Size size_;
   AVPixelFormat format_;

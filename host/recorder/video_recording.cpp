@@ -12,6 +12,8 @@
 #include "host/recorder/video_encoder.h"
 #include "host/recorder/video_muxer.h"
 #include "host/recorder/video_time_line.h"
+#include "host/recorder/vp9_encoder.h"
+#include "host/recorder/x264_encoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -161,7 +163,7 @@ std::string version_of(unsigned version) {
 
 std::string video_libraries() {
   return "libavcodec " + version_of(avcodec_version()) + ", libavformat " +
-         version_of(avformat_version());
+         version_of(avformat_version()) + ", " + x264_version() + ", " + libvpx_version();
 }
 
 }  // namespace intro

@@ -212,4 +212,10 @@ void Vp9Encoder::send(const vpx_image_t* picture, std::int64_t pts, std::int64_t
   }
 }
 
+std::string libvpx_version() {
+  // Its own words say "v1.12.0".
+  const std::string version = vpx_codec_version_str();
+  return "libvpx " + (version.starts_with('v') ? version.substr(1) : version);
+}
+
 }  // namespace intro

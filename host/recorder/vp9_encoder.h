@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,5 +45,8 @@ class Vp9Encoder final : public VideoEncoder {
   std::vector<Packet> packets_;
   std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
 };
+
+// The libvpx in use and its version, as --version names it.
+std::string libvpx_version();
 
 }  // namespace intro
