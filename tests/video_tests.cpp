@@ -417,6 +417,70 @@ TEST_F(Recording, a_raw_video_is_the_screens_pixels_marked_to_show_at_4_to_3) {
   }
 }
 
+// Every screen of a clip, in order.
+std::vector<Frame> screens_of(const ShowSettings& settings, Clip clip) {
+  struct Screens final : ScreenStates {
+    void begin_state(const Frame& frame, Cycles) override { screens.push_back(frame); }
+    void end(Cycles) override {}
+    std::vector<Frame> screens;
+  } states;
+  ClippedStates clipped(states, clip);
+  RefreshSampler sampler(clipped);
+  run_show(sampler, settings);
+  return std::move(states.screens);
+}
+
+// The largest difference at block centres over every frame of a video ffmpeg decodes, each frame
+// against the screen of its state, in order.
+int largest_difference_over_frames(const std::string& path, Size size, Size block,
+                                   const std::vector<Frame>& screens, Decode decode) {
+  const std::string conversion =
+      decode == Decode::by_tags ? "" : " -vf scale=in_color_matrix=bt709:in_range=tv";
+  FILE* pipe = popen(("ffmpeg -v error -i '" + path + "'" + conversion +
+                      " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -")
+                         .c_str(),
+                     "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run ffmpeg";
+    return 255;
+  }
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(3 * size.width * size.height));
+  int largest = 0;
+  std::size_t frames = 0;
+  for (; std::fread(rgb.data(), 1, rgb.size(), pipe) == rgb.size(); ++frames)
+    if (frames < screens.size())
+      largest = std::max(largest, largest_difference(rgb, size, screens[frames], block));
+  EXPECT_EQ(pclose(pipe), 0) << path;
+  EXPECT_EQ(frames, screens.size()) << path;
+  return largest;
+}
+
+// The build-ups of the title and the credits change the screen at every refresh or two: a coder
+// has the least time there to settle a block's colour, and each frame shows for so short a time
+// that the moments compared above fall on none of them. Every frame of their first ten seconds is
+// within 4 at every block centre, at the default size and the raw one, by both decodes.
+TEST(VideoRecording, every_frame_of_the_build_ups_is_within_4_at_each_block_centre) {
+  const ShowSettings settings = testing::show_starting_at("12:00:00");
+  const Clip clip{0, cycles_of_seconds(10.0)};
+  const std::vector<Frame> screens = screens_of(settings, clip);
+  for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm})
+    for (const bool raw : {false, true}) {
+      VideoSettings video;
+      video.format = format;
+      video.raw = raw;
+      video.size = raw ? raw_picture_size() : scaled_picture_size(5);
+      video.clip = clip;
+      const TemporaryFile file(video_of_show(settings, video), extension_of(format));
+      const Size size = raw ? Size{640, 400} : video.size;
+      const Size block = raw ? Size{2, 2} : Size{5, 6};
+      for (const Decode decode : {Decode::by_tags, Decode::assuming_limited_bt709})
+        EXPECT_LE(largest_difference_over_frames(file.path(), size, block, screens, decode), 4)
+            << extension_of(format) << (raw ? " raw" : "")
+            << (decode == Decode::by_tags ? ", decoded by its tags"
+                                          : ", decoded as limited BT.709");
+    }
+}
+
 // A clip opens on the screen the monitor shows at its start, ends on the one it shows at its end,
 // and lasts what the stretch lasts.
 TEST(VideoRecording, a_clip_is_the_time_lines_stretch_from_its_start_to_its_end) {
@@ -485,6 +549,7 @@ TEST(VideoEncoders, show_a_one_pixel_change_at_once_and_keep_what_stayed_the_sam
   };
   const Case cases[] = {
       {"mp4", RecordFormat::mp4, scaled_picture_size(5), {5, 6}, 4},
+      {"webm", RecordFormat::webm, scaled_picture_size(5), {5, 6}, 4},
       {"mkv at 320 x 200, whose last row of blocks the picture cuts in half",
        RecordFormat::mkv,
        raw_picture_size(),
@@ -564,42 +629,6 @@ TEST(VideoRecording, encoders_at_once_keep_to_the_cores_and_the_memory_budget) {
       }
     }
   }
-}
-
-// The WebM encoder is told which blocks stayed the same and codes them as copies: over frames
-// that each change one more screen pixel, every change shows at its own frame, and what changed
-// before still shows many frames later, in blocks that were told unchanged since.
-TEST(VideoEncoding, a_webm_shows_each_one_pixel_change_and_keeps_the_unchanged_blocks) {
-  const Size size = scaled_picture_size(5);
-  const VideoCodec& codec = video_codec_of(RecordFormat::webm);
-  const VideoShape shape{size, size, false, {1, 1000}, {60, 1}};
-  const std::unique_ptr<VideoEncoder> encoder = make_video_encoder(codec, shape);
-  // Bands of the palette's saturated colours, and one more pixel of white or black a frame,
-  // each in another block.
-  Frame screen{320, 200, std::vector<std::uint8_t>(320 * 200)};
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      screen.indices[static_cast<std::size_t>(y * 320 + x)] =
-          static_cast<std::uint8_t>(32 + (x / 12 + y / 9) % 24);
-  constexpr int frames = 16;
-  constexpr std::int64_t frame_ms = 17;
-  std::vector<Frame> screens;
-  for (int i = 0; i < frames; ++i) {
-    if (i > 0)
-      screen.indices[static_cast<std::size_t>((i * 37 % 200) * 320 + i * 53 % 320)] =
-          i % 2 ? 15 : 0;
-    screens.push_back(screen);
-    encoder->encode(screen, i * frame_ms, frame_ms);
-  }
-  const std::vector<Packet> packets = encoder->finish();
-  ASSERT_EQ(packets.size(), static_cast<std::size_t>(frames));
-  const TemporaryFile file(mux_video(codec, encoder->stream(), packets, "test.webm"), ".webm");
-  std::vector<std::size_t> all(frames);
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  const auto pictures = decoded_frames(file.path(), all, size);
-  ASSERT_EQ(pictures.size(), all.size());
-  for (std::size_t i = 0; i < pictures.size(); ++i)
-    EXPECT_LE(largest_difference(pictures[i], size, screens[i], {5, 6}), 4) << "frame " << i;
 }
 
 // The blocks an encoder may code as copies of the last picture: those showing no changed pixel,
