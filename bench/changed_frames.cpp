@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "display/exit_status.h"
 #include "display/palette.h"
 #include "host/headless/refresh_sampler.h"
-#include "host/recorder/av_check.h"
 #include "host/recorder/video_time_line.h"
 #include "intro/show.h"
 #include "output/picture.h"
@@ -25,6 +25,14 @@ extern "C" {
 
 namespace intro {
 namespace {
+
+// `result` when it is no error; else std::runtime_error naming the step and libav's reason.
+int check_video(int result, const char* step) {
+  if (result >= 0) return result;
+  char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(result, reason, sizeof reason);
+  throw std::runtime_error(std::string(step) + ": " + reason);
+}
 
 struct OutputFree {
   void operator()(AVFormatContext* context) const {

@@ -285,6 +285,7 @@ TEST_P(EachVideo, shows_the_cores_screens_at_their_moments_for_the_shows_length)
   const TimeLine line = time_line_of(settings, {});
   const VideoCase& c = GetParam();
   VideoSettings video;
+  video.mp4_writer = INTRO_MP4_WRITER_BUILT;
   video.format = c.format;
   video.fps = c.fps;
   const TemporaryFile file(video_of_show(settings, video), extension_of(c.format));
@@ -330,6 +331,7 @@ TEST(VideoRecording, every_video_lasts_to_its_end_read_from_a_file_and_from_a_pi
   constexpr int fps = 10;
   for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
     VideoSettings video;
+    video.mp4_writer = INTRO_MP4_WRITER_BUILT;
     video.format = format;
     video.size = raw_picture_size();
     video.raw = true;
@@ -365,6 +367,7 @@ TEST(VideoRecording, a_site_that_re_encodes_a_video_keeps_the_farewell_and_the_l
   const double farewell_s = line.starts_s.back();
   for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm, RecordFormat::mkv}) {
     VideoSettings video;
+    video.mp4_writer = INTRO_MP4_WRITER_BUILT;
     video.format = format;
     video.size = raw_picture_size();
     video.raw = true;
@@ -400,6 +403,7 @@ TEST_F(Recording, a_raw_video_is_the_screens_pixels_marked_to_show_at_4_to_3) {
   for (const auto& [format, colour_error] : formats) {
     const bool lossless = colour_error == 0;
     VideoSettings video;
+    video.mp4_writer = INTRO_MP4_WRITER_BUILT;
     video.format = format;
     video.size = raw_picture_size();
     video.raw = true;
@@ -466,6 +470,7 @@ TEST(VideoRecording, every_frame_of_the_build_ups_is_within_4_at_each_block_cent
   for (const RecordFormat format : {RecordFormat::mp4, RecordFormat::webm})
     for (const bool raw : {false, true}) {
       VideoSettings video;
+      video.mp4_writer = INTRO_MP4_WRITER_BUILT;
       video.format = format;
       video.raw = raw;
       video.size = raw ? raw_picture_size() : scaled_picture_size(5);
@@ -487,6 +492,7 @@ TEST(VideoRecording, a_clip_is_the_time_lines_stretch_from_its_start_to_its_end)
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   const Clip clip{cycles_of_seconds(20.0), cycles_of_seconds(30.0)};
   VideoSettings video;
+  video.mp4_writer = INTRO_MP4_WRITER_BUILT;
   video.format = RecordFormat::mkv;
   video.size = scaled_picture_size(1);
   video.clip = clip;
@@ -508,6 +514,7 @@ TEST(VideoRecording, a_clip_is_the_time_lines_stretch_from_its_start_to_its_end)
 TEST(VideoRecording, the_same_clock_start_gives_the_same_bytes) {
   const ShowSettings settings = testing::show_starting_at("12:00:00");
   VideoSettings video;
+  video.mp4_writer = INTRO_MP4_WRITER_BUILT;
   video.clip = {0, cycles_of_seconds(20.0)};
   for (const bool raw : {false, true}) {
     video.size = raw ? raw_picture_size() : scaled_picture_size(1);
@@ -566,8 +573,9 @@ TEST(VideoEncoders, show_a_one_pixel_change_at_once_and_keep_what_stayed_the_sam
       frames.push_back(i);
     }
     const VideoStream stream = encoder->stream();
-    const TemporaryFile file(mux_video(codec, stream, encoder->finish(), c.what),
-                             extension_of(c.format));
+    const TemporaryFile file(
+        mux_video(codec, stream, encoder->finish(), c.what, INTRO_MP4_WRITER_BUILT),
+        extension_of(c.format));
     const auto pictures = decoded_frames(file.path(), frames, c.size);
     ASSERT_EQ(pictures.size(), screens.size()) << c.what;
     for (std::size_t i = 0; i < screens.size(); ++i)

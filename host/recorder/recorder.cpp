@@ -87,6 +87,7 @@ int run_recording(const HostSettings& settings) {
                         output.fps,
                         clip,
                         output.path,
+                        {},
                         {}};
     FrameProgress frames;
     if (progress)

@@ -3,10 +3,6 @@
 #include "host/recorder/vp9_encoder.h"
 #include "host/recorder/x264_encoder.h"
 
-extern "C" {
-#include <libavutil/mathematics.h>
-}
-
 namespace intro {
 
 std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape) {
@@ -14,11 +10,9 @@ std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const 
   return std::make_unique<X264Encoder>(codec, shape);
 }
 
-AVRational sample_aspect_ratio_of(const VideoShape& shape) {
-  AVRational ratio;
-  av_reduce(&ratio.num, &ratio.den, std::int64_t{shape.display.width} * shape.size.height,
-            std::int64_t{shape.display.height} * shape.size.width, 1 << 16);
-  return ratio;
+Ratio sample_aspect_ratio_of(const VideoShape& shape) {
+  return reduced(std::int64_t{shape.display.width} * shape.size.height,
+                 std::int64_t{shape.display.height} * shape.size.width);
 }
 
 }  // namespace intro

@@ -4,49 +4,30 @@
 #include <vector>
 
 #include "display/frame.h"
+#include "host/recorder/encoded_video.h"
 #include "host/recorder/video_codec.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 namespace intro {
-
-struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-
-struct ParametersFree {
-  void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
-};
-
-// What a container needs to know of a coded stream.
-struct VideoStream {
-  std::unique_ptr<AVCodecParameters, ParametersFree> parameters;
-  AVRational time_base, frame_rate;
-  Size display;  // the size to show the pictures at
-};
 
 // What every stretch's encoder of one video shares.
 struct VideoShape {
   Size size;
-  Size display;           // the size to show the pictures at, which gives the pixels' shape
-  bool small_blocks;      // each screen pixel a block of only 2 x 2
-  AVRational time_base;   // of the frames' times
-  AVRational frame_rate;  // about how many frames a second
+  Size display;       // the size to show the pictures at, which gives the pixels' shape
+  bool small_blocks;  // each screen pixel a block of only 2 x 2
+  Ratio time_base;    // of the frames' times
+  Ratio frame_rate;   // about how many frames a second
 };
 
-// One encoder of `codec`: takes screen frames with their times and gives the packets that code
-// them, the first a key frame. Throws std::runtime_error when the encoding library fails.
+// One encoder of `codec`: takes screen frames with their times and gives the coded frames, the
+// first a key frame. Throws std::runtime_error when the encoding library fails.
 class VideoEncoder {
  public:
   virtual ~VideoEncoder() = default;
 
   // The next frame, shown from `pts` for `duration` (in the time base).
   virtual void encode(const Frame& frame, std::int64_t pts, std::int64_t duration) = 0;
-  // Drains the encoder: the packets of every frame, in order, each with its duration.
-  virtual std::vector<Packet> finish() = 0;
+  // Drains the encoder: every frame, coded, in order, each with its duration.
+  virtual std::vector<EncodedFrame> finish() = 0;
 
   // What the container needs to know of the stream.
   virtual VideoStream stream() const = 0;
@@ -56,6 +37,6 @@ class VideoEncoder {
 std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape);
 
 // The width of a pixel over its height.
-AVRational sample_aspect_ratio_of(const VideoShape& shape);
+Ratio sample_aspect_ratio_of(const VideoShape& shape);
 
 }  // namespace intro

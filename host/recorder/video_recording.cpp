@@ -6,20 +6,14 @@
 #include <stdexcept>
 
 #include "host/headless/refresh_sampler.h"
-#include "host/recorder/av_check.h"
 #include "host/recorder/avc_units.h"
+#include "host/recorder/mp4_loader.h"
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_encoder.h"
 #include "host/recorder/video_muxer.h"
 #include "host/recorder/video_time_line.h"
 #include "host/recorder/vp9_encoder.h"
 #include "host/recorder/x264_encoder.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
 
 namespace intro {
 
@@ -70,7 +64,7 @@ class StretchEncoder final : public ScreenStates {
 
 struct EncodedStretch {
   VideoStream stream;
-  std::vector<Packet> packets;
+  std::vector<EncodedFrame> packets;
 };
 
 // Each stretch runs the show itself up to its end: the virtual show is fast, and so the stretches
@@ -99,32 +93,20 @@ Size coded_size(const VideoSettings& video, const VideoCodec& codec) {
 }
 
 // The stretches' streams join into one only where their headers are the same.
-void check_same_headers(const AVCodecParameters& a, const AVCodecParameters& b) {
-  const auto bytes = [](const AVCodecParameters& p) {
-    return std::span<const std::uint8_t>(p.extradata, static_cast<std::size_t>(p.extradata_size));
-  };
-  if (!std::ranges::equal(bytes(a), bytes(b)))
+void check_same_headers(const VideoStream& a, const VideoStream& b) {
+  if (a.headers != b.headers)
     throw std::logic_error("the encoder's headers differ from stretch to stretch");
 }
 
 // libx264 notes its version and settings in the first frame each encoder makes; once is enough.
-void drop_repeated_notes(const AVCodecParameters& stream, Packet& first) {
-  if (stream.codec_id != AV_CODEC_ID_H264) return;
-  const std::vector<std::uint8_t> kept = without_supplemental_information(
-      std::span<const std::uint8_t>(first->data, static_cast<std::size_t>(first->size)));
-  Packet shorter(av_packet_alloc());
-  if (!shorter) throw std::bad_alloc();
-  check_video(av_new_packet(shorter.get(), static_cast<int>(kept.size())), "packet");
-  std::copy(kept.begin(), kept.end(), shorter->data);
-  check_video(av_packet_copy_props(shorter.get(), first.get()), "packet");
-  first = std::move(shorter);
+void drop_repeated_notes(const VideoStream& stream, EncodedFrame& first) {
+  if (stream.coding != VideoCoding::h264) return;
+  first.bytes = without_supplemental_information(first.bytes);
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const VideoSettings& video) {
-  // The encoders' notes on their settings are no news; their errors are.
-  av_log_set_level(AV_LOG_ERROR);
   const VideoCodec& codec = video_codec_of(video.format);
   const VideoTimeLine line = video_time_line(state_times(settings, video.clip), video.fps);
   const VideoShape shape{
@@ -144,26 +126,18 @@ std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const Vide
                      encoded[i] = encode_stretch(settings, video.clip, codec, shape,
                                                  frames.subspan(r.first, r.end - r.first), count);
                    });
-  std::vector<Packet> packets;
+  std::vector<EncodedFrame> packets;
   for (EncodedStretch& stretch : encoded) {
-    check_same_headers(*encoded.front().stream.parameters, *stretch.stream.parameters);
+    check_same_headers(encoded.front().stream, stretch.stream);
     if (&stretch != &encoded.front() && !stretch.packets.empty())
-      drop_repeated_notes(*stretch.stream.parameters, stretch.packets.front());
-    for (Packet& packet : stretch.packets) packets.push_back(std::move(packet));
+      drop_repeated_notes(stretch.stream, stretch.packets.front());
+    for (EncodedFrame& packet : stretch.packets) packets.push_back(std::move(packet));
   }
-  return mux_video(codec, encoded.front().stream, packets, video.name);
+  return mux_video(codec, encoded.front().stream, packets, video.name, video.mp4_writer);
 }
 
-namespace {
-std::string version_of(unsigned version) {
-  return std::to_string(version >> 16) + "." + std::to_string((version >> 8) & 0xff) + "." +
-         std::to_string(version & 0xff);
-}
-}  // namespace
-
-std::string video_libraries() {
-  return "libavcodec " + version_of(avcodec_version()) + ", libavformat " +
-         version_of(avformat_version()) + ", " + x264_version() + ", " + libvpx_version();
+std::string video_libraries(const std::string& mp4_writer) {
+  return mp4_writer_libraries(mp4_writer) + ", " + x264_version() + ", " + libvpx_version();
 }
 
 }  // namespace intro

@@ -22,13 +22,15 @@ struct VideoSettings {
   std::string name;  // the file it is for, as messages name it
   // Told as frames are encoded, from any thread but never two at once; may be empty.
   std::function<void(std::int64_t done, std::int64_t total)> progress;
+  std::string mp4_writer;  // the MP4 writer module's path; empty for the one beside this code
 };
 
 // The show, or a clip of it, as a video: every state the screen shows for at least one refresh,
 // from that refresh on, the last one to the end. Throws std::runtime_error when the encoder fails.
 std::vector<std::uint8_t> video_of_show(const ShowSettings& settings, const VideoSettings& video);
 
-// The video libraries as loaded: "libavcodec 59.37.100, libavformat 59.27.100".
-std::string video_libraries();
+// The video libraries as loaded: "libavcodec 59.37.100, libavformat 59.27.100, x264 164, ...",
+// the first two those of the MP4 writer at `mp4_writer` (empty: the one beside this code).
+std::string video_libraries(const std::string& mp4_writer = {});
 
 }  // namespace intro

@@ -153,37 +153,31 @@ void Vp9Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t durat
   send(&p, pts, duration);
 }
 
-std::vector<Packet> Vp9Encoder::finish() {
+std::vector<EncodedFrame> Vp9Encoder::finish() {
   send(nullptr, 0, 0);
   if (packets_.size() != durations_.size())
     throw std::logic_error("the encoder dropped or added frames");
   for (std::size_t i = 0; i < packets_.size(); ++i) {
-    AVPacket& packet = *packets_[i];
+    EncodedFrame& packet = packets_[i];
     if (packet.pts != durations_[i].first) throw std::logic_error("the encoder reordered frames");
-    packet.dts = packet.pts;
     packet.duration = durations_[i].second;
   }
   return std::move(packets_);
 }
 
 VideoStream Vp9Encoder::stream() const {
-  VideoStream stream{
-      {avcodec_parameters_alloc(), {}}, shape_.time_base, shape_.frame_rate, shape_.display};
-  if (!stream.parameters) throw std::bad_alloc();
-  AVCodecParameters& p = *stream.parameters;
-  p.codec_type = AVMEDIA_TYPE_VIDEO;
-  p.codec_id = AV_CODEC_ID_VP9;
-  p.format = AV_PIX_FMT_YUV420P;
-  p.profile = FF_PROFILE_VP9_0;
-  p.width = shape_.size.width;
-  p.height = shape_.size.height;
-  p.sample_aspect_ratio = sample_aspect_ratio_of(shape_);
-  p.color_space = VideoColour::matrix;
-  p.color_range = VideoColour::range;
-  p.color_primaries = VideoColour::primaries;
-  p.color_trc = VideoColour::transfer;
-  p.chroma_location = AVCHROMA_LOC_CENTER;  // each sample its four pixels' mean
-  return stream;
+  // Each chroma sample is its four pixels' mean.
+  const StreamColour colour{VideoColour::matrix, VideoColour::range, VideoColour::primaries,
+                            VideoColour::transfer, AVCHROMA_LOC_CENTER};
+  return {VideoCoding::vp9,
+          AV_PIX_FMT_YUV420P,
+          {},
+          shape_.size,
+          shape_.display,
+          shape_.time_base,
+          shape_.frame_rate,
+          sample_aspect_ratio_of(shape_),
+          colour};
 }
 
 void Vp9Encoder::send(const vpx_image_t* picture, std::int64_t pts, std::int64_t duration) {
@@ -199,14 +193,11 @@ void Vp9Encoder::send(const vpx_image_t* picture, std::int64_t pts, std::int64_t
       if (out->kind != VPX_CODEC_CX_FRAME_PKT) continue;
       if (out->data.frame.flags & VPX_FRAME_IS_INVISIBLE)
         throw std::logic_error("libvpx: a frame not to show");
-      Packet packet(av_packet_alloc());
-      if (!packet) throw std::bad_alloc();
-      const auto size = static_cast<int>(out->data.frame.sz);
-      if (av_new_packet(packet.get(), size) < 0) throw std::bad_alloc();
-      std::memcpy(packet->data, out->data.frame.buf, out->data.frame.sz);
-      packet->pts = out->data.frame.pts;
-      if (out->data.frame.flags & VPX_FRAME_IS_KEY) packet->flags |= AV_PKT_FLAG_KEY;
-      packets_.push_back(std::move(packet));
+      const auto* bytes = static_cast<const std::uint8_t*>(out->data.frame.buf);
+      packets_.push_back({{bytes, bytes + out->data.frame.sz},
+                          out->data.frame.pts,
+                          0,
+                          (out->data.frame.flags & VPX_FRAME_IS_KEY) != 0});
       more = picture == nullptr;
     }
   }

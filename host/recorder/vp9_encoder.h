@@ -22,7 +22,7 @@ class Vp9Encoder final : public VideoEncoder {
   Vp9Encoder(const VideoCodec& codec, const VideoShape& shape);
 
   void encode(const Frame& frame, std::int64_t pts, std::int64_t duration) override;
-  std::vector<Packet> finish() override;
+  std::vector<EncodedFrame> finish() override;
   VideoStream stream() const override;
 
  private:
@@ -42,7 +42,7 @@ class Vp9Encoder final : public VideoEncoder {
   unsigned long deadline_;
   bool tell_unchanged_;  // which blocks stayed the same
   VideoPicture painter_;
-  std::vector<Packet> packets_;
+  std::vector<EncodedFrame> packets_;
   std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
 };
 

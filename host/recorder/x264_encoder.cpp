@@ -7,11 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/recorder/av_check.h"
-
 extern "C" {
-#include <libavutil/mathematics.h>
-#include <libavutil/mem.h>
 #include <x264.h>
 }
 
@@ -23,15 +19,6 @@ namespace {
   throw std::runtime_error("video encoder: x264: " + step);
 }
 
-// How the stream's samples stand for colours, as its headers and the container say.
-struct StreamColour {
-  AVColorSpace matrix;
-  AVColorRange range;
-  AVColorPrimaries primaries;
-  AVColorTransferCharacteristic transfer;
-  AVChromaLocation chroma;
-};
-
 StreamColour colour_of(AVPixelFormat pixels) {
   // The palette's own bytes, which are sRGB's.
   if (pixels == AV_PIX_FMT_GBRP)
@@ -40,14 +27,6 @@ StreamColour colour_of(AVPixelFormat pixels) {
   // Each chroma sample is its four pixels' mean.
   return {VideoColour::matrix, VideoColour::range, VideoColour::primaries, VideoColour::transfer,
           AVCHROMA_LOC_CENTER};
-}
-
-// The width of a pixel over its height.
-AVRational pixel_aspect(const VideoShape& shape) {
-  AVRational aspect{};
-  av_reduce(&aspect.num, &aspect.den, std::int64_t{shape.display.width} * shape.size.height,
-            std::int64_t{shape.display.height} * shape.size.width, 1 << 16);
-  return aspect;
 }
 
 // x264's name for how the picture's planes hold it: Y'CbCr 4:2:0, or three whole planes, which it
@@ -76,7 +55,7 @@ x264_param_t parameters_of(const VideoCodec& codec, const VideoShape& shape) {
   p.i_bitdepth = 8;
   p.i_width = shape.size.width;
   p.i_height = shape.size.height;
-  const AVRational aspect = pixel_aspect(shape);
+  const Ratio aspect = sample_aspect_ratio_of(shape);
   p.vui.i_sar_width = aspect.num;
   p.vui.i_sar_height = aspect.den;
   const StreamColour colour = colour_of(codec.pixels);
@@ -186,15 +165,14 @@ void X264Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t dura
   send(&picture);
 }
 
-std::vector<Packet> X264Encoder::finish() {
+std::vector<EncodedFrame> X264Encoder::finish() {
   while (x264_encoder_delayed_frames(encoder_.get()) > 0) send(nullptr);
   if (packets_.size() != durations_.size())
     throw std::logic_error("the encoder dropped or added frames");
   // Packets leave in the frames' order; each lasts until the next frame's start.
   for (std::size_t i = 0; i < packets_.size(); ++i) {
-    AVPacket& packet = *packets_[i];
+    EncodedFrame& packet = packets_[i];
     if (packet.pts != durations_[i].first) throw std::logic_error("the encoder reordered frames");
-    packet.dts = packet.pts;
     packet.duration = durations_[i].second;
   }
   return std::move(packets_);
@@ -213,16 +191,15 @@ void X264Encoder::send(x264_picture_t* picture) {
 void X264Encoder::take(const x264_nal_t* units, int count, const x264_picture_t& coded) {
   std::size_t bytes = notes_.size();
   for (int i = 0; i < count; ++i) bytes += static_cast<std::size_t>(units[i].i_payload);
-  Packet packet(av_packet_alloc());
-  if (!packet) throw std::bad_alloc();
-  check_video(av_new_packet(packet.get(), static_cast<int>(bytes)), "packet");
-  std::uint8_t* at = std::copy(notes_.begin(), notes_.end(), packet->data);
+  EncodedFrame packet;
+  packet.bytes.reserve(bytes);
+  packet.bytes.assign(notes_.begin(), notes_.end());
   notes_.clear();
   for (int i = 0; i < count; ++i)
-    at = std::copy(units[i].p_payload, units[i].p_payload + units[i].i_payload, at);
-  packet->pts = coded.i_pts;
-  packet->dts = coded.i_dts;
-  if (coded.b_keyframe) packet->flags |= AV_PKT_FLAG_KEY;
+    packet.bytes.insert(packet.bytes.end(), units[i].p_payload,
+                        units[i].p_payload + units[i].i_payload);
+  packet.pts = coded.i_pts;
+  packet.key = coded.b_keyframe != 0;
   packets_.push_back(std::move(packet));
   // x264 is done with the frame's flags, and with those of every frame before it.
   while (!flags_.empty() && flags_.front().first <= coded.i_pts) flags_.pop_front();
@@ -230,32 +207,15 @@ void X264Encoder::take(const x264_nal_t* units, int count, const x264_picture_t&
 
 VideoStream X264Encoder::stream() const {
   VideoStream stream{
-      {avcodec_parameters_alloc(), {}}, shape_.time_base, shape_.frame_rate, shape_.display};
-  if (!stream.parameters) throw std::bad_alloc();
-  AVCodecParameters& p = *stream.parameters;
-  p.codec_type = AVMEDIA_TYPE_VIDEO;
-  p.codec_id = AV_CODEC_ID_H264;
-  p.format = pixels_;
-  p.width = shape_.size.width;
-  p.height = shape_.size.height;
-  p.sample_aspect_ratio = pixel_aspect(shape_);
-  const StreamColour colour = colour_of(pixels_);
-  p.color_space = colour.matrix;
-  p.color_range = colour.range;
-  p.color_primaries = colour.primaries;
-  p.color_trc = colour.transfer;
-  p.chroma_location = colour.chroma;
+      VideoCoding::h264, pixels_,          headers_,          shape_.size,
+      shape_.display,    shape_.time_base, shape_.frame_rate, sample_aspect_ratio_of(shape_),
+      colour_of(pixels_)};
   // The sequence parameters' first bytes after the start code and the unit's type.
   constexpr std::size_t profile_at = 5, level_at = 7;
   if (headers_.size() > level_at) {
-    p.profile = headers_[profile_at];
-    p.level = headers_[level_at];
+    stream.profile = headers_[profile_at];
+    stream.level = headers_[level_at];
   }
-  p.extradata =
-      static_cast<std::uint8_t*>(av_mallocz(headers_.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-  if (!p.extradata) throw std::bad_alloc();
-  std::copy(headers_.begin(), headers_.end(), p.extradata);
-  p.extradata_size = static_cast<int>(headers_.size());
   return stream;
 }
 

@@ -27,7 +27,7 @@ class X264Encoder final : public VideoEncoder {
   X264Encoder& operator=(const X264Encoder&) = delete;
 
   void encode(const Frame& frame, std::int64_t pts, std::int64_t duration) override;
-  std::vector<Packet> finish() override;
+  std::vector<EncodedFrame> finish() override;
   VideoStream stream() const override;
 
  private:
@@ -54,7 +54,7 @@ class X264Encoder final : public VideoEncoder {
   std::vector<std::uint8_t> notes_;    // x264's note of its settings, for the first frame
   VideoPicture painter_;
   std::deque<BlockFlags> flags_;
-  std::vector<Packet> packets_;
+  std::vector<EncodedFrame> packets_;
   std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
 };
 
