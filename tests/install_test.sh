@@ -32,6 +32,7 @@ grep -q "^Try '$name --help'" "$prefix/err" || fail "the hint names another comm
 # program alone.
 plugins=$(cd "$prefix" && find . -name video-encoder.so -path "*/lib*/$name/*")
 [ -n "$plugins" ] || fail "no video plugin in a private folder: $(cd "$prefix" && find . -name 'video-encoder*')"
+[ -f "$prefix/$(dirname "$plugins")/mp4-writer.so" ] || fail "no MP4 writer beside the video plugin"
 "$name" --record "$prefix/clip.mp4" --start-at 5 --to 6 --clock-start 12:00:00 ||
   fail "the installed $name records no video"
 [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$prefix/clip.mp4")" = h264 ] ||

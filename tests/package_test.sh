@@ -30,7 +30,7 @@ report=$(grep -v 'running with root privileges' <<<"$report" || true)
 
 field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
-# The video plugin's libraries as well as the program's.
+# The video plugin's and its MP4 writer's libraries as well as the program's.
 for library in libsdl2 libchafa libgif libpng libavcodec libavformat libavutil; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
@@ -60,6 +60,7 @@ grep -q 'vgabios' "$copyright" || fail "the copyright file does not tell of the 
   fail "the packaged $name does not run"
 plugin=$(cd "$work/root" && find usr/lib -name video-encoder.so -path "*/$name/*")
 [ -n "$plugin" ] || fail "the package lacks the video plugin in a private folder"
+[ -f "$work/root/$(dirname "$plugin")/mp4-writer.so" ] || fail "the package lacks the MP4 writer beside the video plugin"
 "$work/root/usr/bin/$name" --record "$work/clip.mp4" --start-at 5 --to 6 --clock-start 12:00:00 &&
   [ "$(head -c 8 "$work/clip.mp4" | tail -c 4)" = ftyp ] || fail "the packaged $name records no video"
 echo "$(basename "$deb"): lintian clean at -I --pedantic, the same bytes twice ($(sha256sum <"$deb" | cut -c1-16)), Depends: $depends"
