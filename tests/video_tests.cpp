@@ -21,6 +21,7 @@
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_codec.h"
 #include "host/recorder/video_encoder.h"
+#include "host/recorder/video_encoder_choice.h"
 #include "host/recorder/video_muxer.h"
 #include "host/recorder/video_recording.h"
 #include "host/recorder/video_time_line.h"

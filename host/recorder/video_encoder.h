@@ -33,9 +33,6 @@ class VideoEncoder {
   virtual VideoStream stream() const = 0;
 };
 
-// The encoder that makes `codec`'s stream.
-std::unique_ptr<VideoEncoder> make_video_encoder(const VideoCodec& codec, const VideoShape& shape);
-
 // The width of a pixel over its height.
 Ratio sample_aspect_ratio_of(const VideoShape& shape);
 

@@ -10,6 +10,7 @@
 #include "host/recorder/mp4_loader.h"
 #include "host/recorder/side_by_side.h"
 #include "host/recorder/video_encoder.h"
+#include "host/recorder/video_encoder_choice.h"
 #include "host/recorder/video_muxer.h"
 #include "host/recorder/video_time_line.h"
 #include "host/recorder/vp9_encoder.h"
