@@ -149,6 +149,12 @@ class TerminalOnPty : public ::testing::Test {
     read_terminal(show.terminal(), read_for, shown);
     EXPECT_EQ(show.wait_for_exit(ending_limit), std::optional<int>(0)) << show_stderr();
   }
+  // Reads until the position line says 0:15.00, where Right seeks from the paused 10 s.
+  void expect_seek_to_15_s(ChildProcess& show, std::string& shown) {
+    EXPECT_TRUE(read_until_shown(show.terminal(), shown, "0:15.00 / "))
+        << "no seek; the show ended with "
+        << show.wait_for_exit(std::chrono::seconds(1)).value_or(-1);
+  }
   // `setup` may give the terminal's size in cells (else `large_terminal`) and pixels, and a limit.
   std::unique_ptr<ChildProcess> start_show(const std::string& term,
                                            const std::vector<std::string>& options = {"--host",
@@ -304,8 +310,7 @@ TEST_F(TerminalOnPty, an_arrow_key_in_pieces_seeks_and_a_lone_escape_ends_the_sh
   while (bytes_read_by(show->pid()) == read_before && Clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
   type(terminal, "[C");
-  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
-      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  expect_seek_to_15_s(*show, shown);
   type(terminal, "\x1b");
   read_terminal(terminal, 10s, shown);  // until the show closes the terminal
   EXPECT_EQ(show->wait_for_exit(ending_limit), std::optional<int>(0));
@@ -385,8 +390,7 @@ TEST_F(TerminalOnPty, answers_in_pieces_leave_the_keys_typed_among_them) {
   type(terminal, "\x1b_Gi=31;ENOTSUPPORTED:no images\x1b\\\x1b[C\x1b[6;2");
   ASSERT_TRUE(read_more_than(show->pid(), read_before)) << "the show read nothing";
   type(terminal, "0;10t\x1b[4;1000;3000t\x1b[?62;4c");
-  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
-      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  expect_seek_to_15_s(*show, shown);
   EXPECT_NE(shown.find("q\"1;1;"), std::string::npos) << "no sixels";
   quit_with_q(*show, shown);
   EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
@@ -404,8 +408,7 @@ TEST_F(TerminalOnPty, answers_that_come_late_are_not_keys) {
   type(terminal, "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c");
   ASSERT_TRUE(read_more_than(show->pid(), read_before)) << "the show read nothing";
   type(terminal, "\x1b[C");
-  EXPECT_TRUE(read_until_shown(terminal, shown, "0:15.00 / "))
-      << "no seek; the show ended with " << show->wait_for_exit(1s).value_or(-1);
+  expect_seek_to_15_s(*show, shown);
   quit_with_q(*show, shown);
 }
 

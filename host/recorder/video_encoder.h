@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/frame.h"
@@ -35,5 +36,12 @@ class VideoEncoder {
 
 // The width of a pixel over its height.
 Ratio sample_aspect_ratio_of(const VideoShape& shape);
+
+// When each frame given to an encoder is shown, by pts, in the order given.
+using FrameTimes = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// Gives each coded frame the duration of the frame it codes: one each, in the order given, as
+// encoders without reordering return them. Throws std::logic_error when they do not.
+void give_durations(std::vector<EncodedFrame>& coded, const FrameTimes& times);
 
 }  // namespace intro

@@ -155,13 +155,7 @@ void Vp9Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t durat
 
 std::vector<EncodedFrame> Vp9Encoder::finish() {
   send(nullptr, 0, 0);
-  if (packets_.size() != durations_.size())
-    throw std::logic_error("the encoder dropped or added frames");
-  for (std::size_t i = 0; i < packets_.size(); ++i) {
-    EncodedFrame& packet = packets_[i];
-    if (packet.pts != durations_[i].first) throw std::logic_error("the encoder reordered frames");
-    packet.duration = durations_[i].second;
-  }
+  give_durations(packets_, durations_);
   return std::move(packets_);
 }
 

@@ -43,7 +43,7 @@ class Vp9Encoder final : public VideoEncoder {
   bool tell_unchanged_;  // which blocks stayed the same
   VideoPicture painter_;
   std::vector<EncodedFrame> packets_;
-  std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
+  FrameTimes durations_;
 };
 
 // The libvpx in use and its version, as --version names it.

@@ -167,14 +167,7 @@ void X264Encoder::encode(const Frame& frame, std::int64_t pts, std::int64_t dura
 
 std::vector<EncodedFrame> X264Encoder::finish() {
   while (x264_encoder_delayed_frames(encoder_.get()) > 0) send(nullptr);
-  if (packets_.size() != durations_.size())
-    throw std::logic_error("the encoder dropped or added frames");
-  // Packets leave in the frames' order; each lasts until the next frame's start.
-  for (std::size_t i = 0; i < packets_.size(); ++i) {
-    EncodedFrame& packet = packets_[i];
-    if (packet.pts != durations_[i].first) throw std::logic_error("the encoder reordered frames");
-    packet.duration = durations_[i].second;
-  }
+  give_durations(packets_, durations_);
   return std::move(packets_);
 }
 

@@ -55,7 +55,7 @@ class X264Encoder final : public VideoEncoder {
   VideoPicture painter_;
   std::deque<BlockFlags> flags_;
   std::vector<EncodedFrame> packets_;
-  std::vector<std::pair<std::int64_t, std::int64_t>> durations_;  // by pts, in order
+  FrameTimes durations_;
 };
 
 // x264's build, as "x264 164".
