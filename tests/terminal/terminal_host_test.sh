@@ -49,6 +49,8 @@ out_of_show() { [ "$(pane '#{alternate_on}')" = 0 ]; }
 at_prompt() { [ "$(capture | grep . | tail -1)" = 'ready$' ]; }
 
 start_shell() {
+  # A case may start several shells: the answers of an earlier one must not pass for this one's.
+  rm -f "$work/stty-before" "$work/stty-after" "$work/stty-suspended" "$work/status"
   # The program is found on PATH, so that the typed command line is as short wherever the build
   # is: a line that nearly fills the pane is reflowed by a resize, and the prompt after the show
   # lands on its end. Without history the shell writes no file into the work folder as it ends,
