@@ -396,21 +396,43 @@ TEST_F(TerminalOnPty, answers_in_pieces_leave_the_keys_typed_among_them) {
   EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
 }
 
-// A terminal that answers after the show has started without its answers: they are nobody's
-// either (kitty's OK would be the Esc key and end the show), and the keys after them are the
-// show's.
-TEST_F(TerminalOnPty, answers_that_come_late_are_not_keys) {
+// A terminal that answers after the show has started without its answers (a loaded machine, a
+// slow link): the show takes them up, drawing its picture anew as the terminal's images, and they
+// are nobody's keys (kitty's OK would be the Esc key and end the show); the keys after them are
+// the show's.
+struct LateAnswers {
+  const char* name;
+  std::string_view answers;
+  std::string_view image_start;  // what starts an image in the method they tell of
+};
+
+void PrintTo(const LateAnswers& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LateAnswersCase : public TerminalOnPty, public ::testing::WithParamInterface<LateAnswers> {};
+
+TEST_P(LateAnswersCase, are_taken_up_and_are_not_keys) {
+  const LateAnswers& c = GetParam();
   const auto show = start_show("xterm-256color", standing_paused);
   const int terminal = show->terminal();
   std::string shown;
   ASSERT_TRUE(read_until_shown(terminal, shown, standing_position)) << "the show did not start";
-  const long long read_before = bytes_read_by(show->pid());
-  type(terminal, "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c");
-  ASSERT_TRUE(read_more_than(show->pid(), read_before)) << "the show read nothing";
+  ASSERT_EQ(shown.find(c.image_start), std::string::npos) << "an image before the answers";
+  type(terminal, c.answers);
+  EXPECT_TRUE(read_until_shown(terminal, shown, c.image_start)) << "the answers were not taken up";
   type(terminal, "\x1b[C");
   expect_seek_to_15_s(*show, shown);
   quit_with_q(*show, shown);
+  EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalOnPty, LateAnswersCase,
+    ::testing::Values(LateAnswers{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c",
+                                  "\x1b_Ga=T,"},
+                      LateAnswers{"sixels", "\x1b[6;20;10t\x1b[?62;4c", "q\"1;1;"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A terminal that tells no pixel size, but its cells' size when asked, and sixels among its
 // attributes: the picture goes as sixels and, after the first image, as its changed cells only.

@@ -33,6 +33,7 @@ TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswer
 struct TerminalChoice {
   DrawMethod picture;
   ColourDepth text_colours;
+  friend bool operator==(const TerminalChoice&, const TerminalChoice&) = default;
 };
 TerminalChoice choose_drawing(DrawMethod asked, const TerminalAbilities& abilities);
 

@@ -15,20 +15,16 @@ namespace intro {
 
 namespace {
 
-// How long the terminal's answers are waited for before the environment decides: as long as the
-// pieces of a key's sequence, and half of the 0.3 s within which the show should start.
+// How long the terminal's answers are waited for before the show starts as the environment
+// tells, until they come: as long as the pieces of a key's sequence, and half of the 0.3 s within
+// which the show should start.
 constexpr auto answer_wait = AnswerReader::cut_short_wait;
 
-// What the terminal tells of itself when asked, over what its environment tells; and the size of
-// its cells, where its pseudo-terminal tells none.
-TerminalAbilities ask_terminal(TerminalSession& session, DrawMethod asked,
-                               const TerminalAbilities& abilities) {
-  const TerminalGrid grid = session.grid();
-  const Questions questions = questions_for(asked, grid.cell_px);
-  if (!questions.any()) return abilities;
-  const TerminalAnswers answers = session.ask(question_bytes(questions), answer_wait);
-  session.assume_cell_px(cell_px_of(answers, grid.cells));
-  return with_answers(abilities, answers);
+// Asks the terminal what it shows, and the size of its cells where its pseudo-terminal tells
+// none; answers that come later are taken up by the screen.
+void ask_terminal(TerminalSession& session, DrawMethod asked) {
+  const Questions questions = questions_for(asked, session.grid().cell_px);
+  if (questions.any()) session.ask(question_bytes(questions), answer_wait);
 }
 
 }  // namespace
@@ -52,8 +48,8 @@ int run_terminal(const HostSettings& settings) {
                           "), so it can show no picture");
   const TimeLine time_line(settings.show);
   TerminalSession session(STDOUT_FILENO, isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1);
-  const TerminalChoice choice = choose_drawing(*method, ask_terminal(session, *method, abilities));
-  TerminalScreen screen(session, choice);
+  ask_terminal(session, *method);
+  TerminalScreen screen(session, *method, abilities);
   LivePlayer player(screen, settings.live, time_line, [](const Frame& frame, Cycles at) {
     return write_player_screenshot(frame, at);
   });

@@ -44,8 +44,32 @@ std::optional<LiveScreen::WallClock::time_point> sooner(
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(TerminalSession& session, TerminalChoice choice)
-    : session_(session), choice_(choice), grid_(drawn_part(session.grid())) {}
+TerminalScreen::TerminalScreen(TerminalSession& session, DrawMethod asked,
+                               const TerminalAbilities& found)
+    : session_(session),
+      asked_(asked),
+      found_(found),
+      choice_(choice_by_answers()),
+      grid_(drawn_part(session.grid())) {}
+
+TerminalChoice TerminalScreen::choice_by_answers() const {
+  return choose_drawing(asked_, with_answers(found_, session_.answers()));
+}
+
+// Answers that came whole after the show started: a method, or a cell size, other than the one
+// in use is taken up, and the screen drawn anew in it.
+bool TerminalScreen::take_up_late_answers() {
+  if (!session_.take_late_answers()) return false;
+  const TerminalChoice choice = choice_by_answers();
+  const TerminalGrid grid = drawn_part(session_.grid());
+  if (choice == choice_ && grid.cell_px == grid_.cell_px) return false;
+  kitty_images_left_ = kitty_images_left_ || choice_.picture == DrawMethod::kitty;
+  choice_ = choice;
+  grid_ = grid;
+  canvas_.reset();
+  screen_lost_ = true;
+  return true;
+}
 
 LiveScreen::WallClock::duration TerminalScreen::present_interval() const {
   return std::chrono::duration_cast<WallClock::duration>(
@@ -130,6 +154,11 @@ std::optional<ScreenEvent> TerminalScreen::what_happened() {
     pressed.key = key;
     pending_.push_back(pressed);
   }
+  // Read with the keys: the keys after them wait for the screen drawn anew.
+  if (take_up_late_answers()) {
+    event.kind = ScreenEvent::Kind::redraw;
+    return event;
+  }
   if (pending_.empty()) return std::nullopt;
   event = std::move(pending_.front());
   pending_.pop_front();
@@ -170,7 +199,8 @@ void TerminalScreen::update_cells(std::string& out) {
 
 void TerminalScreen::reset_screen(std::string& out) {
   out += clear_screen_sequence;
-  if (choice_.picture == DrawMethod::kitty) out += delete_kitty_images;
+  if (choice_.picture == DrawMethod::kitty || kitty_images_left_) out += delete_kitty_images;
+  kitty_images_left_ = false;
   shown_ = CellGrid(grid_.cells.width, grid_.cells.height, blank_cell);
   picture_shown_ = false;
   screen_lost_ = false;

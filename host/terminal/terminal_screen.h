@@ -22,7 +22,10 @@ class TerminalScreen final : public LiveScreen {
  public:
   static constexpr double max_frames_per_s = 30.0;
 
-  TerminalScreen(TerminalSession& session, TerminalChoice choice);
+  // Draws as `asked`, or where the show is left to choose as the terminal's answers tell over
+  // what its environment tells (`found`); answers that come once the show is under way change
+  // the method then, and the screen is drawn anew.
+  TerminalScreen(TerminalSession& session, DrawMethod asked, const TerminalAbilities& found);
 
   WallClock::duration present_interval() const override;
   int catch_up_gap() const override;
@@ -32,6 +35,8 @@ class TerminalScreen final : public LiveScreen {
 
  private:
   std::optional<ScreenEvent> what_happened();
+  TerminalChoice choice_by_answers() const;
+  bool take_up_late_answers();
   std::string status_line() const;
   void write_status(std::string& out);
   void update_cells(std::string& out);
@@ -42,6 +47,8 @@ class TerminalScreen final : public LiveScreen {
   void say_once_if_too_small();
 
   TerminalSession& session_;
+  DrawMethod asked_;
+  TerminalAbilities found_;
   TerminalChoice choice_;
   std::deque<ScreenEvent> pending_;  // told, not yet handed to the player
   KeyReader keys_;
@@ -57,7 +64,8 @@ class TerminalScreen final : public LiveScreen {
   bool picture_shown_ = false;
   bool writes_text_ = false;  // the canvas's symbols show printed text as characters
   bool told_too_small_ = false;
-  bool screen_lost_ = true;  // the terminal's content is unknown: clear and draw everything
+  bool screen_lost_ = true;         // the terminal's content is unknown: clear and draw everything
+  bool kitty_images_left_ = false;  // drawn by a method no longer in use
 };
 
 }  // namespace intro

@@ -235,19 +235,32 @@ void TerminalSession::write_frame(std::string_view body) {
   write_whole(frame);
 }
 
-TerminalAnswers TerminalSession::ask(std::string_view questions, Clock::duration limit) {
+void TerminalSession::ask(std::string_view questions, Clock::duration limit) {
   // Outside a frame's update: a terminal may hold its answers until the update ends.
   write_whole(entering().append(questions));
   asked_ = true;
-  const int from = reopened_reads_ ? fd_ : input_fd_ >= 0 ? input_fd_ : fd_;
-  read_answers(from, Clock::now() + limit);
+  answer_fd_ = reopened_reads_ ? fd_ : input_fd_ >= 0 ? input_fd_ : fd_;
+  read_answers(Clock::now() + limit);
+  note_answers();
   attend_to_signals();
-  return answers_.answers();
+}
+
+bool TerminalSession::take_late_answers() {
+  const bool late = answers_late_;
+  answers_late_ = false;
+  return late;
+}
+
+// A cell's size from the answers, taken while the cells are those they were given for: the text
+// area's size in pixels tells nothing after a resize.
+void TerminalSession::note_answers() {
+  assumed_cell_px_ = cell_px_of(answers_.answers(), grid().cells);
 }
 
 // Reads what the terminal sends until the device attributes come, `deadline` passes, the show is
 // suspended or the terminal hangs up.
-void TerminalSession::read_answers(int from, Clock::time_point deadline) {
+void TerminalSession::read_answers(Clock::time_point deadline) {
+  const int from = answer_fd_;
   std::array<char, 256> chunk{};
   while (!answers_.answers().attributes) {
     std::array<pollfd, 2> waits = {pollfd{from, POLLIN, 0}, pollfd{wake_read_.get(), POLLIN, 0}};
@@ -301,29 +314,45 @@ void TerminalSession::write_whole(std::string_view bytes) {
 void TerminalSession::wait_until(std::optional<Clock::time_point> wake) {
   // An answer cut short that turns out to be keys goes on to them in time.
   if (const auto held = answers_.held_until(); held && (!wake || *held < *wake)) wake = held;
+  const int input = input_source();
   std::array<pollfd, 3> waits = {pollfd{fd_, 0, 0}, pollfd{wake_read_.get(), POLLIN, 0},
-                                 pollfd{input_fd_, POLLIN, 0}};
+                                 pollfd{input, POLLIN, 0}};
   const timespec timeout = wake ? timespec_until(*wake) : timespec{};
-  const nfds_t count = input_fd_ >= 0 ? 3 : 2;
+  const nfds_t count = input >= 0 ? 3 : 2;
   if (ppoll(waits.data(), count, wake ? &timeout : nullptr, nullptr) > 0 && hung_up(waits[0]))
     fail();
   attend_to_signals();
 }
 
+// Where what the terminal sends is read: the keys' input, or without one the terminal itself
+// while answers are still to come; -1 for nowhere.
+int TerminalSession::input_source() const {
+  if (input_fd_ >= 0) return input_fd_;
+  return asked_ && !answers_.answers().attributes ? answer_fd_ : -1;
+}
+
 std::string TerminalSession::take_input() {
-  if (input_fd_ < 0) return {};
+  const int from = input_source();
+  if (from < 0) return {};
   std::string bytes;
-  pollfd ready{input_fd_, POLLIN, 0};
+  pollfd ready{from, POLLIN, 0};
   std::array<char, 256> chunk{};
   while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
-    const ssize_t n = ::read(input_fd_, chunk.data(), chunk.size());
+    const ssize_t n = ::read(from, chunk.data(), chunk.size());
     if (n <= 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
   if (!asked_) return bytes;
+  const bool answered = answers_.answers().attributes;
   std::string keys = std::move(early_keys_);
   early_keys_.clear();
-  return keys + answers_.take(bytes, Clock::now());
+  keys += answers_.take(bytes, Clock::now());
+  if (!answered && answers_.answers().attributes) {
+    answers_late_ = true;
+    note_answers();
+  }
+  // Without a keyboard of its own the show reads only answers; what else came is nobody's.
+  return input_fd_ >= 0 ? keys : std::string();
 }
 
 // Without a deadline it waits for the terminal as long as it takes, unless a signal comes; with one

@@ -46,14 +46,17 @@ class TerminalSession {
   void write_frame(std::string_view body);
 
   // Enters the show's screen and sends `questions` (question_bytes), then reads the terminal's
-  // answers until they are all in or `limit` has passed since they were sent; returns what came.
-  // Keys typed meanwhile wait for take_input. An answer that comes later never reaches
-  // take_input either: until the device attributes have come, what the terminal sends is read
-  // through the same AnswerReader.
-  TerminalAnswers ask(std::string_view questions, Clock::duration limit);
+  // answers until they are all in or `limit` has passed since they were sent. Keys typed meanwhile
+  // wait for take_input. An answer that comes later never reaches take_input either: until the
+  // device attributes have come, what the terminal sends is read through the same AnswerReader,
+  // and once they have, take_late_answers tells it.
+  void ask(std::string_view questions, Clock::duration limit);
 
-  // The size of a cell in pixels where the pseudo-terminal tells none, as the terminal answered.
-  void assume_cell_px(Size cell_px) { assumed_cell_px_ = cell_px; }
+  // What the terminal has answered so far.
+  const TerminalAnswers& answers() const { return answers_.answers(); }
+  // Whether the answers came whole since the last call, after `ask` had stopped waiting for them
+  // (a loaded machine, a slow link): once.
+  bool take_late_answers();
 
   // Waits until `wake`, or with none until something happens; returns sooner when a signal came
   // (a resize, the end of a suspension) or a key was pressed. Throws TerminalGone when the
@@ -64,6 +67,8 @@ class TerminalSession {
   // empty without keys to read.
   std::string take_input();
 
+  // The cells, and their size in pixels as the pseudo-terminal tells it, or else as the terminal
+  // answered.
   TerminalGrid grid() const;
 
   // Whether the terminal changed size, or was handed back after a suspension, since the last ask.
@@ -95,7 +100,9 @@ class TerminalSession {
   Outcome send(std::string_view& bytes, const Clock::time_point* deadline);
   void write_whole(std::string_view bytes);
   std::string entering();
-  void read_answers(int from, Clock::time_point deadline);
+  void read_answers(Clock::time_point deadline);
+  int input_source() const;
+  void note_answers();
   [[noreturn]] void fail() const;
   void attend_to_signals();
   [[noreturn]] void end_by(int signal_number);
@@ -121,7 +128,9 @@ class TerminalSession {
   int failure_ = 0;  // errno of the write that found the terminal gone; 0 when it hung up
   Clock::duration suspension_{};
   bool suspension_ended_ = false;
-  bool asked_ = false;  // the terminal was asked: what it sends goes through `answers_`
+  bool asked_ = false;         // the terminal was asked: what it sends goes through `answers_`
+  int answer_fd_ = -1;         // where the terminal's answers are read
+  bool answers_late_ = false;  // they came whole after `ask` had stopped waiting, not yet told
   AnswerReader answers_;
   std::string early_keys_;  // typed while the terminal was asked
   Size assumed_cell_px_;
