@@ -96,9 +96,17 @@ void TerminalScreen::present(const Display& display, const Frame& frame, Rect) {
   }
   if (display.kind() != ScreenKind::graphics || draws_symbols(choice_.picture)) update_cells(out);
   write_status(out);
-  if (out.empty()) return;
+  if (!out.empty()) send_frame(out);
+}
+
+// kitty gives up an image that its synchronized update's time limit cuts (on a loaded machine the
+// rest of a frame may come later than that): its frames go as they come, each image command whole
+// by itself.
+void TerminalScreen::send_frame(std::string& out) {
   out += "\x1b[0m";
-  session_.write_frame(out);
+  session_.write_frame(out, choice_.picture == DrawMethod::kitty
+                                ? TerminalSession::Showing::as_it_comes
+                                : TerminalSession::Showing::when_whole);
 }
 
 // The line goes out with the next frame, or before the next wait: one write, so that the line
@@ -117,8 +125,7 @@ ScreenEvent TerminalScreen::wait_until(std::optional<WallClock::time_point> wake
   if (!screen_lost_ && status_line() != status_shown_) {
     std::string out;
     write_status(out);
-    out += "\x1b[0m";
-    session_.write_frame(out);
+    send_frame(out);
   }
   for (;;) {
     if (std::optional<ScreenEvent> event = what_happened()) return *event;

@@ -35,6 +35,7 @@ class TerminalScreen final : public LiveScreen {
 
  private:
   std::optional<ScreenEvent> what_happened();
+  void send_frame(std::string& out);
   TerminalChoice choice_by_answers() const;
   bool take_up_late_answers();
   std::string status_line() const;

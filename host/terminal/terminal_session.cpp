@@ -229,9 +229,12 @@ void TerminalSession::close() {
   if (notes.ending) raise(notes.ending);
 }
 
-void TerminalSession::write_frame(std::string_view body) {
+void TerminalSession::write_frame(std::string_view body, Showing showing) {
   std::string frame = entering();
-  frame.append(begin_frame).append(body).append(end_frame);
+  if (showing == Showing::when_whole)
+    frame.append(begin_frame).append(body).append(end_frame);
+  else
+    frame.append(body);
   write_whole(frame);
 }
 

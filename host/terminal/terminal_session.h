@@ -41,9 +41,13 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Sends one frame, which the terminal shows at once, waiting for as long as the terminal needs.
-  // Throws TerminalGone when the terminal has gone away.
-  void write_frame(std::string_view body);
+  // How a frame reaches the viewer: all at once when it is whole (a synchronized update), or as
+  // the terminal takes it.
+  enum class Showing { when_whole, as_it_comes };
+
+  // Sends one frame, waiting for as long as the terminal needs. Throws TerminalGone when the
+  // terminal has gone away.
+  void write_frame(std::string_view body, Showing showing = Showing::when_whole);
 
   // Enters the show's screen and sends `questions` (question_bytes), then reads the terminal's
   // answers until they are all in or `limit` has passed since they were sent. Keys typed meanwhile
