@@ -374,6 +374,9 @@ TEST_F(TerminalOnPty, a_terminal_that_answers_nothing_gets_the_show_at_once) {
   ASSERT_NE(restore, std::string::npos) << "the terminal was not put back";
   EXPECT_EQ(shown.substr(restore + leave_alternate_screen.size()), "")
       << "shown on the main screen";
+  // After a whole frame only the restore: a cancel or an end of update there is an error to kitty.
+  EXPECT_EQ(shown.substr(shown.rfind(frame_end) + frame_end.size()),
+            "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
   EXPECT_TRUE(same_modes(modes_of(terminal), fresh_modes())) << "the modes were not put back";
   EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
 }

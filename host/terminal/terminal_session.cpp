@@ -30,7 +30,8 @@ constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 constexpr std::string_view begin_frame = "\x1b[?2026h";
 constexpr std::string_view end_frame = "\x1b[?2026l";
 // Ends whatever a frame cut short left open: CAN cancels an escape or control sequence, ST ends an
-// image's string; the restore then ends the frame's update.
+// image's string; the restore then ends the frame's update. Sent only then: after a whole frame a
+// terminal takes either for an error (kitty reports both).
 constexpr std::string_view cancel_sequence = "\x18\x1b\\";
 // On the way out, the frame under way and then the restore get this long each: the program is
 // gone within a second whatever the terminal does.
@@ -55,7 +56,8 @@ SignalNotes notes;
 // What the fault handler needs to put the terminal back: set while the show's modes are on.
 struct FaultRestore {
   volatile std::sig_atomic_t fd = -1;
-  volatile std::sig_atomic_t flags = -1;  // the descriptor's status flags found, where changed
+  volatile std::sig_atomic_t flags = -1;      // the descriptor's status flags found, where changed
+  volatile std::sig_atomic_t frame_open = 0;  // a frame's bytes are not all sent
   termios modes{};
   std::array<struct sigaction, fault_signals.size()> previous{};
 };
@@ -99,7 +101,9 @@ void restore_after_fault(int signal_number) {
   const int fd = fault_restore.fd;
   if (fd >= 0) {
     fault_restore.fd = -1;
-    for (const std::string_view part : {cancel_sequence, end_frame, leave_sequence}) {
+    const std::string_view cut = fault_restore.frame_open ? cancel_sequence : "";
+    const std::string_view update = fault_restore.frame_open ? end_frame : "";
+    for (const std::string_view part : {cut, update, leave_sequence}) {
       [[maybe_unused]] const ssize_t written = ::write(fd, part.data(), part.size());
     }
     tcsetattr(fd, TCSANOW, &fault_restore.modes);
@@ -235,6 +239,7 @@ void TerminalSession::write_frame(std::string_view body, Showing showing) {
     frame.append(begin_frame).append(body).append(end_frame);
   else
     frame.append(body);
+  fault_restore.frame_open = 1;
   write_whole(frame);
 }
 
@@ -310,6 +315,7 @@ void TerminalSession::write_whole(std::string_view bytes) {
     const auto deadline = Clock::now() + last_write_limit;
     outcome = send(rest, &deadline);
   }
+  if (rest.empty()) fault_restore.frame_open = 0;
   if (outcome == Outcome::gone && !notes.ending) fail();
   attend_to_signals();
 }
@@ -441,8 +447,10 @@ void TerminalSession::leave() {
   if (screen_entered_) {
     screen_entered_ = false;
     let_output_flow();
-    const std::string restore =
-        std::string(cancel_sequence).append(end_frame).append(leave_sequence);
+    std::string restore;
+    if (fault_restore.frame_open) restore.append(cancel_sequence).append(end_frame);
+    fault_restore.frame_open = 0;
+    restore.append(leave_sequence);
     std::string_view rest = restore;
     const auto deadline = Clock::now() + last_write_limit;
     send(rest, &deadline);  // what the terminal does not take in time is given up
