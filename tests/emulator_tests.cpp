@@ -533,10 +533,11 @@ TEST_P(ChosenByAsking, draws_what_the_terminal_answers_it_shows) {
     EXPECT_TRUE(picture_drawn(60s)) << "no picture";
   else
     EXPECT_EQ(fewest_mismatches(want[0], 60s, "title"), 0) << "the title pause";
-  // The copy holds the first frame whole once its end is there.
+  // The copy holds what the window shows; where the answers came late, symbols came first and the
+  // images after them.
   std::string output;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while ((output = testing::text_of_file(copy)).find("\x1b[?2026l") == std::string::npos &&
+  while (drawn_as(output = testing::text_of_file(copy)) != emulator.draw &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
   EXPECT_EQ(drawn_as(output), emulator.draw);
