@@ -216,7 +216,12 @@ class XDesktop final : public EmulatorDesktop {
     return std::make_unique<ChildProcess>(argv, setup);
   }
   std::optional<WindowShot> shot() override {
-    if (!window_) window_ = client_.visible_window(title_);
+    if (!window_) {
+      // The keyboard at once: kitty drops keys that come before it knows it has it, and it knows
+      // long before the test's first key, which follows the picture it draws meanwhile.
+      window_ = client_.visible_window(title_);
+      if (window_) client_.give_focus(*window_);
+    }
     const auto pixels = window_ ? client_.screenshot(*window_) : std::nullopt;
     if (!pixels) return std::nullopt;
     return WindowShot{*pixels, {}};
