@@ -253,6 +253,12 @@ void TerminalSession::ask(std::string_view questions, Clock::duration limit) {
   attend_to_signals();
 }
 
+// A terminal that cannot be read where its answers were to come (a descriptor open for writing
+// only) is not read or waited on there again: it would wake every wait at once.
+void TerminalSession::give_up_answers() {
+  answer_fd_ = -1;
+}
+
 bool TerminalSession::take_late_answers() {
   const bool late = answers_late_;
   answers_late_ = false;
@@ -285,7 +291,10 @@ void TerminalSession::read_answers(Clock::time_point deadline) {
     }
     if (hung_up(waits[0])) return;
     const ssize_t n = ::read(from, chunk.data(), chunk.size());
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+      give_up_answers();
+      return;
+    }
     if (n > 0)
       early_keys_ +=
           answers_.take(std::string_view(chunk.data(), static_cast<std::size_t>(n)), Clock::now());
@@ -348,7 +357,10 @@ std::string TerminalSession::take_input() {
   std::array<char, 256> chunk{};
   while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
     const ssize_t n = ::read(from, chunk.data(), chunk.size());
-    if (n <= 0) break;
+    if (n <= 0) {
+      if (from != input_fd_ && (n == 0 || (errno != EAGAIN && errno != EINTR))) give_up_answers();
+      break;
+    }
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
   if (!asked_) return bytes;

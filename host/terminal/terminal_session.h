@@ -106,6 +106,7 @@ class TerminalSession {
   std::string entering();
   void read_answers(Clock::time_point deadline);
   int input_source() const;
+  void give_up_answers();
   void note_answers();
   [[noreturn]] void fail() const;
   void attend_to_signals();
