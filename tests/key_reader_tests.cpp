@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,8 @@ TEST(KeyReader, reads_characters_and_the_sequences_of_the_named_keys) {
 }
 
 // Bytes as they come over a slow link: a sequence cut short waits for its rest, and only a lone
-// ESC that nothing follows within the wait is the Esc key.
+// ESC that nothing follows within the wait is the Esc key; bytes that something else held first
+// (the terminal's answers' filter) wait only for the rest of the time.
 TEST(KeyReader, waits_for_the_rest_of_a_sequence_that_comes_in_pieces) {
   using namespace std::chrono_literals;
   const Key right{0, NamedKey::right}, left{0, NamedKey::left}, home{0, NamedKey::home},
@@ -50,7 +52,8 @@ TEST(KeyReader, waits_for_the_rest_of_a_sequence_that_comes_in_pieces) {
   struct Piece {
     std::string_view bytes;  // what came
     KeyReader::Clock::duration at;
-    std::vector<Key> keys;  // what is known then
+    std::vector<Key> keys;                                          // what is known then
+    std::optional<KeyReader::Clock::duration> came = std::nullopt;  // when held elsewhere first
   };
   struct Case {
     const char* what;
@@ -67,13 +70,19 @@ TEST(KeyReader, waits_for_the_rest_of_a_sequence_that_comes_in_pieces) {
       {"keys before the ESC", {{"x\x1b[C\x1b", 0ms, {{U'x'}, right}}, {"", wait, {esc}}}},
       {"cut short for good", {{"\x1b[", 0ms, {}}, {"", wait, {}}, {"C", 2 * wait, {{U'C'}}}}},
       {"too long for a key", {{"\x1b[11111111111111111", 0ms, {}}}},
+      {"a lone ESC that waited elsewhere", {{"\x1b", wait, {esc}, 0ms}}},
+      {"an ESC that waited elsewhere a while", {{"\x1b", 100ms, {}, 0ms}, {"", wait, {esc}}}},
+      {"its rest within the wait", {{"\x1b", 100ms, {}, 0ms}, {"[C", 140ms, {right}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KeyReader reader;
     const KeyReader::Clock::time_point start{};
     for (const Piece& piece : c.pieces) {
-      EXPECT_EQ(reader.take(piece.bytes, start + piece.at), piece.keys)
+      const auto at = start + piece.at;
+      EXPECT_EQ(piece.came ? reader.take(piece.bytes, start + *piece.came, at)
+                           : reader.take(piece.bytes, at),
+                piece.keys)
           << testing::PrintToString(piece.bytes) << " at " << piece.at.count();
     }
     EXPECT_EQ(reader.take("", start + c.pieces.back().at + wait), std::vector<Key>{});

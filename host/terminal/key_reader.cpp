@@ -89,7 +89,12 @@ std::vector<Key> keys_of(std::string_view bytes) {
 }
 
 std::vector<Key> KeyReader::take(std::string_view bytes, Clock::time_point now) {
-  if (!bytes.empty()) last_came_ = now;
+  return take(bytes, now, now);
+}
+
+std::vector<Key> KeyReader::take(std::string_view bytes, Clock::time_point came,
+                                 Clock::time_point now) {
+  if (!bytes.empty()) last_came_ = came;
   held_ += bytes;
   const bool waited_enough = now >= last_came_ + escape_wait;
   const std::size_t finished = waited_enough ? held_.size() : finished_length(held_);

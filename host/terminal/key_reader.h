@@ -24,8 +24,11 @@ class KeyReader {
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::duration escape_wait = std::chrono::milliseconds(150);
 
-  // The keys in what was held and `bytes`, which came at `now` (none may have come).
+  // The keys in what was held and `bytes`, which came at `now` (none may have come); or at
+  // `came`, earlier, where something else held them meanwhile (an ESC that might have begun a
+  // terminal's answer): the time they waited there counts.
   std::vector<Key> take(std::string_view bytes, Clock::time_point now);
+  std::vector<Key> take(std::string_view bytes, Clock::time_point came, Clock::time_point now);
   // When what is held stands as it is; nothing when nothing is held.
   std::optional<Clock::time_point> held_until() const;
 

@@ -58,6 +58,8 @@ class AnswerReader {
   std::string take(std::string_view bytes, Clock::time_point now);
   // When what is held goes on as keys; nothing when nothing is held.
   std::optional<Clock::time_point> held_until() const;
+  // When the last bytes came.
+  Clock::time_point last_came() const { return last_came_; }
 
   const TerminalAnswers& answers() const { return answers_; }
 

@@ -155,7 +155,8 @@ std::optional<ScreenEvent> TerminalScreen::what_happened() {
     event.stopped_for = stopped;
     return event;
   }
-  for (const Key key : keys_.take(session_.take_input(), WallClock::now())) {
+  const TerminalSession::Input input = session_.take_input();
+  for (const Key key : keys_.take(input.bytes, input.came, WallClock::now())) {
     ScreenEvent pressed;
     pressed.kind = ScreenEvent::Kind::key;
     pressed.key = key;

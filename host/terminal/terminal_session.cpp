@@ -349,9 +349,10 @@ int TerminalSession::input_source() const {
   return asked_ && !answers_.answers().attributes ? answer_fd_ : -1;
 }
 
-std::string TerminalSession::take_input() {
+TerminalSession::Input TerminalSession::take_input() {
+  const auto now = Clock::now();
   const int from = input_source();
-  if (from < 0) return {};
+  if (from < 0) return {{}, now};
   std::string bytes;
   pollfd ready{from, POLLIN, 0};
   std::array<char, 256> chunk{};
@@ -363,17 +364,20 @@ std::string TerminalSession::take_input() {
     }
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
   }
-  if (!asked_) return bytes;
+  if (!asked_) return {bytes, now};
   const bool answered = answers_.answers().attributes;
   std::string keys = std::move(early_keys_);
   early_keys_.clear();
-  keys += answers_.take(bytes, Clock::now());
+  // With nothing new, what comes out is what the filter held since its last bytes came.
+  const auto came = bytes.empty() ? answers_.last_came() : now;
+  keys += answers_.take(bytes, now);
   if (!answered && answers_.answers().attributes) {
     answers_late_ = true;
     note_answers();
   }
   // Without a keyboard of its own the show reads only answers; what else came is nobody's.
-  return input_fd_ >= 0 ? keys : std::string();
+  if (input_fd_ < 0) keys.clear();
+  return {keys, came};
 }
 
 // Without a deadline it waits for the terminal as long as it takes, unless a signal comes; with one

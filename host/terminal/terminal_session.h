@@ -67,9 +67,14 @@ class TerminalSession {
   // terminal hangs up meanwhile.
   void wait_until(std::optional<Clock::time_point> wake);
 
-  // What the keyboard sent since the last call, without waiting, the terminal's answers left out;
-  // empty without keys to read.
-  std::string take_input();
+  // What the keyboard sent since the last call, without waiting, the terminal's answers left out
+  // (empty without keys to read), and when its last byte came: earlier than now where the answers'
+  // filter held it for a while, as an escape sequence cut short that might have begun an answer.
+  struct Input {
+    std::string bytes;
+    Clock::time_point came;
+  };
+  Input take_input();
 
   // The cells, and their size in pixels as the pseudo-terminal tells it, or else as the terminal
   // answered.
