@@ -524,33 +524,58 @@ bool shows_an_answer(const std::string& output) {
 // exact at the block centres. The environment tells nothing of the terminal (TERM=xterm-256color
 // alone, which by itself gives symbols), and the show's output passes through script(1), whose
 // copy of it tells what was drawn, and that no answer was echoed.
-class ChosenByAsking : public EmulatorRun, public ::testing::WithParamInterface<Emulator> {};
+class ChosenByAsking : public EmulatorRun, public ::testing::WithParamInterface<Emulator> {
+ protected:
+  // `link` goes before the show's command: what carries it to the terminal. Returns the copy of
+  // what the show sent.
+  std::string expect_drawn_as_answered(const std::string& link = "") {
+    const Emulator& emulator = GetParam();
+    const std::vector<Frame> want = core_screens({cycles_of_seconds(3.0)});
+    const std::string copy = work_ + "/typescript";
+    const std::string show = std::string("env -i TERM=xterm-256color ") + INTRO_PROGRAM +
+                             " --host terminal --clock-start " + clock_start +
+                             " --start-at 3 --paused";
+    start_emulator(emulator, link + "script -q -f -e -c '" + show + "' " + copy);
+    if (HasFatalFailure()) return "";
+    if (std::string(emulator.draw) == "symbols")
+      EXPECT_TRUE(picture_drawn(60s)) << "no picture";
+    else
+      EXPECT_EQ(fewest_mismatches(want[0], 60s, "title"), 0) << "the title pause";
+    // The copy holds what the window shows; where the answers came late, symbols came first and
+    // the images after them.
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (drawn_as(output = testing::text_of_file(copy)) != emulator.draw &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(drawn_as(output), emulator.draw);
+    await_keyboard();
+    if (HasFatalFailure()) return output;
+    type(XK_q);
+    expect_restored(0);
+    output = testing::text_of_file(copy);
+    EXPECT_FALSE(shows_an_answer(output)) << "an answer was echoed";
+    return output;
+  }
+};
 
 TEST_P(ChosenByAsking, draws_what_the_terminal_answers_it_shows) {
-  const Emulator& emulator = GetParam();
-  const std::vector<Frame> want = core_screens({cycles_of_seconds(3.0)});
-  const std::string copy = work_ + "/typescript";
-  const std::string show = std::string("env -i TERM=xterm-256color ") + INTRO_PROGRAM +
-                           " --host terminal --clock-start " + clock_start +
-                           " --start-at 3 --paused";
-  ASSERT_NO_FATAL_FAILURE(start_emulator(emulator, "script -q -f -e -c '" + show + "' " + copy));
-  if (std::string(emulator.draw) == "symbols")
-    EXPECT_TRUE(picture_drawn(60s)) << "no picture";
-  else
-    EXPECT_EQ(fewest_mismatches(want[0], 60s, "title"), 0) << "the title pause";
-  // The copy holds what the window shows; where the answers came late, symbols came first and the
-  // images after them.
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (drawn_as(output = testing::text_of_file(copy)) != emulator.draw &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(drawn_as(output), emulator.draw);
-  ASSERT_NO_FATAL_FAILURE(await_keyboard());
-  type(XK_q);
-  expect_restored(0);
-  EXPECT_FALSE(shows_an_answer(testing::text_of_file(copy))) << "an answer was echoed";
+  expect_drawn_as_answered();
 }
+
+// Over a link whose round trip is far longer than the show waits for the answers (a distant SSH
+// server, a loaded machine): the show starts as the environment tells, in symbols, and when the
+// answers come it draws the picture anew in the method they tell of, exact as before.
+class ChosenOverASlowLink : public ChosenByAsking {};
+
+TEST_P(ChosenOverASlowLink, draws_what_the_terminal_answers_once_the_answers_come) {
+  const std::string output = expect_drawn_as_answered(std::string(SLOW_LINK_PROGRAM) + " 1000 ");
+  const auto first_image = std::min(output.find("\x1b_Ga=T,"), output.find("\x1bP9;1;0q"));
+  EXPECT_LT(output.find("\x1b[?2026l"), first_image) << "no frame of symbols before the answers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, ChosenOverASlowLink, ::testing::Values(xterm_vt340, kitty),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Emulators, ChosenByAsking,
                          ::testing::Values(xterm_vt340, mlterm, kitty, foot, xterm_plain),
