@@ -405,8 +405,11 @@ TEST_F(TerminalOnPty, answers_in_pieces_leave_the_keys_typed_among_them) {
 // the show's.
 struct LateAnswers {
   const char* name;
+  const char* term;  // what the environment tells, which the show starts with
   std::string_view answers;
-  std::string_view image_start;  // what starts an image in the method they tell of
+  std::string_view then;      // what the show sends after them: the start of an image in the
+                              // method they tell of, or the deletion of the images it had drawn
+  std::string_view not_then;  // what it no longer sends after them
 };
 
 void PrintTo(const LateAnswers& c, std::ostream* out) {
@@ -417,24 +420,32 @@ class LateAnswersCase : public TerminalOnPty, public ::testing::WithParamInterfa
 
 TEST_P(LateAnswersCase, are_taken_up_and_are_not_keys) {
   const LateAnswers& c = GetParam();
-  const auto show = start_show("xterm-256color", standing_paused);
+  const auto show = start_show(c.term, standing_paused);
   const int terminal = show->terminal();
   std::string shown;
   ASSERT_TRUE(read_until_shown(terminal, shown, standing_position)) << "the show did not start";
-  ASSERT_EQ(shown.find(c.image_start), std::string::npos) << "an image before the answers";
+  shown.clear();
   type(terminal, c.answers);
-  EXPECT_TRUE(read_until_shown(terminal, shown, c.image_start)) << "the answers were not taken up";
+  EXPECT_TRUE(read_until_shown(terminal, shown, c.then)) << "the answers were not taken up";
   type(terminal, "\x1b[C");
   expect_seek_to_15_s(*show, shown);
   quit_with_q(*show, shown);
+  if (!c.not_then.empty()) {
+    EXPECT_EQ(shown.find(c.not_then), std::string::npos) << "still drawn as before";
+  }
   EXPECT_EQ(unread_input(terminal), 0) << "left for the shell";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TerminalOnPty, LateAnswersCase,
-    ::testing::Values(LateAnswers{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c",
-                                  "\x1b_Ga=T,"},
-                      LateAnswers{"sixels", "\x1b[6;20;10t\x1b[?62;4c", "q\"1;1;"}),
+    ::testing::Values(
+        LateAnswers{"kitty", "xterm-256color", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c",
+                    "\x1b_Ga=T,", ""},
+        LateAnswers{"sixels", "xterm-256color", "\x1b[6;20;10t\x1b[?62;4c", "q\"1;1;", ""},
+        // Told kitty by the environment, a terminal that refuses kitty's images and has no sixels.
+        LateAnswers{"no_images_after_all", "xterm-kitty",
+                    "\x1b_Gi=31;ENOTSUPPORTED:no images\x1b\\\x1b[?62;c", "\x1b_Ga=d\x1b\\",
+                    "\x1b_Ga=T,"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A terminal that tells no pixel size, but its cells' size when asked, and sixels among its
